@@ -87,7 +87,9 @@ bool GLSurface::makeCurrent() {
     return SDL_GL_MakeCurrent(_impl->window, _impl->context) == 0;
 }
 
-void GLSurface::swapBuffers() { SDL_GL_SwapWindow(_impl->window); }
+void GLSurface::swapBuffers() {
+    SDL_GL_SwapWindow(_impl->window);
+}
 
 int GLSurface::pixelWidth() const {
     int w = 0;
@@ -112,6 +114,8 @@ SurfaceFormat GLSurface::actualFormat() const {
     return f;
 }
 
-void* GLSurface::nativeWindow() const { return _impl->window; }
+void* GLSurface::nativeWindow() const {
+    return _impl->window;
+}
 
 }  // namespace host

@@ -2,6 +2,8 @@
 
 namespace kite {
 
-const char* kiteVersion() { return "kite 1.0"; }
+const char* kiteVersion() {
+    return "kite 1.0";
+}
 
 }  // namespace kite

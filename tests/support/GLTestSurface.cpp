@@ -16,7 +16,9 @@ void GLTestSurface::SetUp() {
     glViewport(0, 0, surface->pixelWidth(), surface->pixelHeight());
 }
 
-void GLTestSurface::TearDown() { surface.reset(); }
+void GLTestSurface::TearDown() {
+    surface.reset();
+}
 
 Pixel GLTestSurface::readPixel(int x, int y) const {
     Pixel p{};
