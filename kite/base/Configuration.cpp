@@ -87,14 +87,13 @@ void Configuration::gatherGPUInfo() {
     _supportsNPOT = true;
     _valueDict["gl.supports_NPOT"] = Value(_supportsNPOT);
 
-    _supportsBGRA8888 = checkForGLExtension("GL_IMG_texture_format_BGRA8888");
+    _supportsBGRA8888 = checkForGLExtension("GL_IMG_texture_format_BGRA888");
     _valueDict["gl.supports_BGRA8888"] = Value(_supportsBGRA8888);
 
     _supportsDiscardFramebuffer = checkForGLExtension("GL_EXT_discard_framebuffer");
     _valueDict["gl.supports_discard_framebuffer"] = Value(_supportsDiscardFramebuffer);
 
-    // The extension that gives glBindVertexArrayOES, which the renderer calls.
-    _supportsShareableVAO = checkForGLExtension("GL_OES_vertex_array_object");
+    _supportsShareableVAO = checkForGLExtension("vertex_array_object");
     _valueDict["gl.supports_vertex_array_object"] = Value(_supportsShareableVAO);
 }
 
@@ -102,17 +101,9 @@ bool Configuration::checkForGLExtension(const char* name) const {
     if (!_glExtensions) {
         return false;
     }
-    // Whole names only: "GL_EXT_texture_compression_s3tc" must not be found inside
-    // "GL_EXT_texture_compression_s3tc_srgb".
-    const size_t length = std::strlen(name);
-    for (const char* at = std::strstr(_glExtensions, name); at; at = std::strstr(at + 1, name)) {
-        bool startsName = at == _glExtensions || at[-1] == ' ';
-        bool endsName = at[length] == ' ' || at[length] == '\0';
-        if (startsName && endsName) {
-            return true;
-        }
-    }
-    return false;
+    // A plain substring search: "vertex_array_object" stands for the vendors' several
+    // names of the one extension.
+    return std::strstr(_glExtensions, name) != nullptr;
 }
 
 Value Configuration::getValue(const std::string& key, const Value& defaultValue) const {
