@@ -227,9 +227,9 @@ def pictures(lvls):
                                        ("Party Mix", PURPLE)), start=1):
         add("selectlevel/micheng%d.png" % n, lambda text=text, color=color: title_sign(text, color))
     add("selectlevel/circleBG1.png", board)
-    add("selectlevel/levelNumberBG.png", lambda: ui.token(92, 84, GOLD))
-    add("selectlevel/weiJiesuo.png", lambda: ui.token(92, 84, TEAL))
-    add("selectlevel/fileLevelButton.png", lambda: ui.token(92, 84, RED, badge=icons.flag))
+    add("selectlevel/levelNumberBG.png", lambda: ui.token(92, 82, GOLD))
+    add("selectlevel/weiJiesuo.png", lambda: ui.token(92, 82, TEAL))
+    add("selectlevel/fileLevelButton.png", lambda: ui.token(92, 82, RED, badge=icons.flag))
     add("selectlevel/weiJiesuoNum.png", lambda: ui.digit_strip(40, 54, "123456789", 42, stroke=3))
     add("selectlevel/suo.png", lambda: items.render(ui.lock_fn, 64))
     add("selectlevel/hengtiao2.png", lambda: ui.candy_bar(80, 20, True))
@@ -276,7 +276,7 @@ def pictures(lvls):
     for pid in hidden:
         add("gamescene/hide%d.png" % pid, lambda pid=pid: items.render(items.PRIZES[pid][1], levels.HIDDEN_SIZE))
     for lv in lvls:
-        add(lv.big_name, lambda lv=lv: scenes.big_picture(lv.theme if lv.theme != "mixed" else "mixed", lv.holes()))
+        add(lv.big_name, lambda lv=lv: scenes.big_picture(lv.theme, lv.holes()))
     return P
 
 
@@ -306,7 +306,7 @@ def check_picture(name, img):
     rim = [a.getpixel((x, y)) for x in range(w) for y in (0, h - 1)] + \
           [a.getpixel((x, y)) for y in range(h) for x in (0, w - 1)]
     if max(rim) > 40:
-        print("CLIPPED %s %d" % (name, max(rim)))
+        raise SystemExit("%s is clipped at its edge" % name)
 
 
 def preload_xml(names):

@@ -186,7 +186,7 @@ def remind_background():
 BIG_W, BIG_H = 600, 250
 
 
-def big_backdrop(theme):
+def big_backdrop(theme, rows):
     w, h = BIG_W, BIG_H
     c = Canvas(w, h, ss=2)
     inner = (14, 14, w - 14, h - 14)
@@ -195,12 +195,19 @@ def big_backdrop(theme):
         c.ellipse((-80, 110, 360, 330), fill=(130, 204, 100))
         c.ellipse((240, 120, 700, 340), fill=(112, 190, 90))
         c.circle(520, 56, 26, fill=YELLOW)
+        c.poly([(60, 132), (540, 132), (590, 238), (10, 238)], fill=CREAM)
         for r in range(5):
             for k in range(12):
                 if (r + k) % 2 == 0:
-                    x0, y0 = 40 + k * 44, 150 + r * 18
-                    c.poly([(x0 - r * 6, y0), (x0 + 44 - r * 6, y0), (x0 + 44 - (r + 1) * 6, y0 + 18),
-                            (x0 - (r + 1) * 6, y0 + 18)], fill=rgba(RED, 200))
+                    t0, t1 = r / 5.0, (r + 1) / 5.0
+                    y0, y1 = 132 + 106 * t0, 132 + 106 * t1
+                    left0, right0 = 60 - 50 * t0, 540 + 50 * t0
+                    left1, right1 = 60 - 50 * t1, 540 + 50 * t1
+                    xa0 = left0 + (right0 - left0) * k / 12.0
+                    xb0 = left0 + (right0 - left0) * (k + 1) / 12.0
+                    xa1 = left1 + (right1 - left1) * k / 12.0
+                    xb1 = left1 + (right1 - left1) * (k + 1) / 12.0
+                    c.poly([(xa0, y0), (xb0, y0), (xb1, y1), (xa1, y1)], fill=rgba(RED, 220))
     elif theme == "animal":
         c.rect(inner, fill=(176, 226, 250))
         c.ellipse((-120, 120, 420, 360), fill=(140, 206, 96))
@@ -215,7 +222,7 @@ def big_backdrop(theme):
     elif theme == "toy":
         for k in range(0, w, 30):
             c.rect((k, 0, k + 30, h), fill=(250, 226, 236) if (k // 30) % 2 == 0 else (244, 212, 226))
-        for y in (118, 226):
+        for y in ((118, 226) if rows == 2 else (196,)):
             c.rect((14, y, w - 14, y + 12), fill=(176, 116, 70))
             c.rect((14, y + 12, w - 14, y + 16), fill=(130, 84, 50))
     else:
@@ -224,7 +231,7 @@ def big_backdrop(theme):
             col = RED if k % 2 == 0 else WHITE
             c.rect((k * 52, 14, k * 52 + 52, 44), fill=col)
             c.pie((k * 52, 30, k * 52 + 52, 58), 0, 180, col)
-        for y in (124, 228):
+        for y in ((124, 228) if rows == 2 else (196,)):
             c.rect((14, y, w - 14, y + 10), fill=(150, 96, 200))
     frame = Canvas(w, h, ss=2)
     frame.rect((2, 2, w - 2, h - 2), outline=(150, 96, 56), width=12, radius=16)
@@ -256,7 +263,7 @@ def silhouette(item_fn, size, rotation):
 
 def big_picture(theme, holes):
     """holes: (item drawing, centre x, centre y in picture pixels, size, rotation)."""
-    img = big_backdrop(theme)
+    img = big_backdrop(theme, 2 if len(holes) > 3 else 1)
     for fn, cx, cy, size, rot in holes:
         sil = silhouette(fn, size, rot)
         layer = Image.new("RGBA", (BIG_W * 4, BIG_H * 4), (0, 0, 0, 0))

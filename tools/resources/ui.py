@@ -193,7 +193,7 @@ def star_fn(lit):
         if lit:
             c.poly(pts, fill=GOLD)
             c.poly(star_points(50, 54, 30, 14), fill=YELLOW)
-            c.ellipse((34, 26, 46, 40), fill=rgba(WHITE, 200))
+            c.ellipse((38, 40, 47, 50), fill=rgba(WHITE, 200))
         else:
             c.poly(pts, fill=(196, 186, 214, 255))
             c.poly(star_points(50, 56, 30, 14), fill=(172, 160, 196, 255))
