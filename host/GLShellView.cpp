@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/ScaledPresenter.h"
 #include "host/Screen.h"
 
 namespace host {
@@ -94,6 +95,8 @@ SurfaceFormat surfaceFormatFor(ColorFormat color, unsigned depthFormat) {
 
 struct GLShellView::Impl {
     std::unique_ptr<GLSurface> surface;
+    // Only while the window is smaller than the surface; destroyed before the surface.
+    std::unique_ptr<ScaledPresenter> presenter;
     SDL_Window* window = nullptr;
     Rect frame;
     float scale = 1;
@@ -106,6 +109,11 @@ struct GLShellView::Impl {
     TextReceiver* textReceiver = nullptr;
     LayoutReceiver* layoutReceiver = nullptr;
     TouchTracker touches;
+
+    int pixelWidth() const { return presenter ? presenter->pixelWidth() : surface->pixelWidth(); }
+    int pixelHeight() const {
+        return presenter ? presenter->pixelHeight() : surface->pixelHeight();
+    }
 
     void deliver(TouchPhase phase, intptr_t id, float x, float y) {
         if (touchReceiver) {
@@ -141,16 +149,15 @@ struct GLShellView::Impl {
         if (ww <= 0 || wh <= 0) {
             return;
         }
-        touch(phase, kMouseTouchId, float(wx) * float(surface->pixelWidth()) / float(ww),
-              float(wy) * float(surface->pixelHeight()) / float(wh));
+        touch(phase, kMouseTouchId, float(wx) * float(pixelWidth()) / float(ww),
+              float(wy) * float(pixelHeight()) / float(wh));
     }
 
     void finger(TouchPhase phase, const SDL_TouchFingerEvent& e) {
         if (e.touchId == SDL_MOUSE_TOUCHID) {
             return;
         }
-        touch(phase, intptr_t(e.fingerId), e.x * float(surface->pixelWidth()),
-              e.y * float(surface->pixelHeight()));
+        touch(phase, intptr_t(e.fingerId), e.x * float(pixelWidth()), e.y * float(pixelHeight()));
     }
 
     void key(const SDL_KeyboardEvent& e) {
@@ -182,17 +189,50 @@ struct GLShellView::Impl {
 
 std::unique_ptr<GLShellView> GLShellView::create(const Rect& frame, ColorFormat color,
                                                  unsigned depthFormat) {
+    // Held across the surface's creation, so that video is not brought up twice.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "host: SDL video init failed: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    int limitWidth = 0;
+    int limitHeight = 0;
+    SDL_Rect usable{};
+    // The offscreen driver shows nothing, so nothing there is too large to show.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0 &&
+        SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        limitWidth = usable.w;
+        limitHeight = usable.h;
+    }
+    auto view = createWithin(frame, color, depthFormat, limitWidth, limitHeight);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return view;
+}
+
+std::unique_ptr<GLShellView> GLShellView::createWithin(const Rect& frame, ColorFormat color,
+                                                       unsigned depthFormat, int limitWidth,
+                                                       int limitHeight) {
     float scale = Screen::main().scale;
     int width = int(std::lround(frame.width * scale));
     int height = int(std::lround(frame.height * scale));
+    int windowWidth = 0;
+    int windowHeight = 0;
+    windowSizeFor(width, height, limitWidth, limitHeight, windowWidth, windowHeight);
+    SurfaceFormat format = surfaceFormatFor(color, depthFormat);
     auto impl = std::make_unique<Impl>();
-    impl->surface = GLSurface::create("kite", width, height, surfaceFormatFor(color, depthFormat));
+    impl->surface = GLSurface::create("kite", windowWidth, windowHeight, format);
     if (!impl->surface) {
         return nullptr;
     }
     impl->window = static_cast<SDL_Window*>(impl->surface->nativeWindow());
     impl->frame = frame;
     impl->scale = scale;
+    if (windowWidth != width || windowHeight != height) {
+        impl->surface->makeCurrent();
+        impl->presenter = ScaledPresenter::create(*impl->surface, width, height, format);
+        if (!impl->presenter) {
+            return nullptr;
+        }
+    }
     // Where the driver can, each swap waits for the display's refresh.
     SDL_GL_SetSwapInterval(1);
     // SDL starts taking text as soon as video is up; the view takes it only as first
@@ -221,11 +261,11 @@ float GLShellView::contentScaleFactor() const {
 }
 
 int GLShellView::pixelWidth() const {
-    return _impl->surface->pixelWidth();
+    return _impl->pixelWidth();
 }
 
 int GLShellView::pixelHeight() const {
-    return _impl->surface->pixelHeight();
+    return _impl->pixelHeight();
 }
 
 bool GLShellView::makeCurrent() {
@@ -233,7 +273,11 @@ bool GLShellView::makeCurrent() {
 }
 
 void GLShellView::swapBuffers() {
-    _impl->surface->swapBuffers();
+    if (_impl->presenter) {
+        _impl->presenter->present();
+    } else {
+        _impl->surface->swapBuffers();
+    }
 }
 
 bool GLShellView::hasVsync() const {

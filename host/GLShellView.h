@@ -62,8 +62,13 @@ public:
 class GLShellView {
 public:
     // Null, with a log line, when the window or its GL context cannot be made.
+    // A surface larger than the desktop is shown in a window scaled down to fit.
     static std::unique_ptr<GLShellView> create(const Rect& frame, ColorFormat color,
                                                unsigned depthFormat);
+    // The same with the window no larger than (limitWidth, limitHeight); 0 for no limit.
+    static std::unique_ptr<GLShellView> createWithin(const Rect& frame, ColorFormat color,
+                                                     unsigned depthFormat, int limitWidth,
+                                                     int limitHeight);
     ~GLShellView();
 
     GLShellView(const GLShellView&) = delete;
