@@ -92,6 +92,52 @@ TEST(Application, ClosingTheWindowEndsTheLoopAndTerminates) {
     EXPECT_EQ(host::DisplayLink::existing(), nullptr);
 }
 
+TEST(Application, TheLoopRunsFramesUntilTheWindowCloses) {
+    class ClosingAfterFrames : public host_test::HostTestApp {
+    public:
+        ClosingAfterFrames(Log& log, int& frames) : HostTestApp(log), _frames(frames) {}
+        bool didFinishLaunching() override {
+            if (!HostTestApp::didFinishLaunching()) {
+                return false;
+            }
+            host::DisplayLink::shared().startMainLoop(view(), [this] {
+                if (++_frames == 3) {
+                    TestDriver::close(*view());
+                }
+            });
+            return true;
+        }
+
+    private:
+        int& _frames;
+    };
+    Log log;
+    int frames = 0;
+    EXPECT_EQ(Application::main(std::make_unique<ClosingAfterFrames>(log, frames)), 0);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(log.back(), "destroyed");
+}
+
+TEST(Application, AStepHandlesTheQueuedInputThenRunsOneFrame) {
+    Log log;
+    ASSERT_TRUE(TestDriver::launch(std::make_unique<host_test::HostTestApp>(log)));
+    struct Order : host::TouchReceiver {
+        void touches(host::TouchPhase, int, const intptr_t[], const float[],
+                     const float[]) override {
+            log.push_back("touch");
+        }
+        Log log;
+    } order;
+    host::GLShellView& view = *testApp().view();
+    view.setTouchReceiver(&order);
+    host::DisplayLink::shared().startMainLoop(&view, [&] { order.log.push_back("frame"); });
+    TestDriver::mouse(view, host::TouchPhase::Began, 10, 10);
+    TestDriver::stepFrame();
+    TestDriver::stepFrame();
+    EXPECT_EQ(order.log, (Log{"touch", "frame", "frame"}));
+    TestDriver::terminate();
+}
+
 TEST(Application, QuitEndsTheLoop) {
     Log log;
     ASSERT_TRUE(TestDriver::launch(std::make_unique<host_test::HostTestApp>(log)));

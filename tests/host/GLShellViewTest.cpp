@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,22 @@ protected:
         EXPECT_FLOAT_EQ(b.ys[0], y) << "batch " << i;
     }
 
+    // Where a mouse at surface pixel (x, y) lands: the window system reports whole window
+    // coordinates, so in a window shown scaled down the pixel is the nearest one reachable.
+    std::pair<float, float> throughWindow(float x, float y) const {
+        int ww = 0;
+        int wh = 0;
+        view->windowSize(ww, wh);
+        float sx = float(view->pixelWidth()) / float(ww);
+        float sy = float(view->pixelHeight()) / float(wh);
+        return {std::round(x / sx) * sx, std::round(y / sy) * sy};
+    }
+
+    void expectMouseBatch(size_t i, TouchPhase phase, intptr_t id, float x, float y) {
+        std::pair<float, float> p = throughWindow(x, y);
+        expectBatch(i, phase, id, p.first, p.second);
+    }
+
     std::vector<std::string> log;
     host::GLShellView* view = nullptr;
     Recorder recorder;
@@ -101,6 +118,9 @@ TEST_F(GLShellViewTest, SurfaceHasTheScreensPixelsAndTheAskedBuffers) {
     EXPECT_EQ(view->pixelWidth(), 640);
     EXPECT_EQ(view->pixelHeight(), 1136);
     ASSERT_TRUE(view->makeCurrent());
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(std::string(version).rfind("OpenGL ES", 0), 0u) << version;
     int depth = 0;
     int stencil = 0;
     int alpha = 0;
@@ -122,9 +142,9 @@ TEST_F(GLShellViewTest, LeftMouseButtonIsOneTouchInSurfacePixels) {
 
     ASSERT_EQ(recorder.batches.size(), 3u);
     intptr_t id = recorder.batches[0].ids[0];
-    expectBatch(0, TouchPhase::Began, id, 100, 50);
-    expectBatch(1, TouchPhase::Moved, id, 120, 61);
-    expectBatch(2, TouchPhase::Ended, id, 639, 1135);
+    expectMouseBatch(0, TouchPhase::Began, id, 100, 50);
+    expectMouseBatch(1, TouchPhase::Moved, id, 120, 61);
+    expectMouseBatch(2, TouchPhase::Ended, id, 639, 1135);
 }
 
 TEST_F(GLShellViewTest, OtherButtonsAndTouchScreenMiceAreNoTouch) {
@@ -183,7 +203,7 @@ TEST_F(GLShellViewTest, MinimiseCancelsTheTouchWhereItStoodThenGoesToTheBackgrou
     TestDriver::pumpEvents();
 
     ASSERT_EQ(recorder.batches.size(), 3u);
-    expectBatch(2, TouchPhase::Cancelled, recorder.batches[0].ids[0], 110, 70);
+    expectMouseBatch(2, TouchPhase::Cancelled, recorder.batches[0].ids[0], 110, 70);
     EXPECT_TRUE(host::Application::shared().isInBackground());
 }
 
