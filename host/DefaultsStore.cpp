@@ -88,7 +88,8 @@ std::optional<double> numberOf(const PlistValue& value) {
 bool isStorable(const PlistValue& value) {
     switch (value.kind()) {
         case PlistValue::Kind::String:
-            return isValidUTF8(value.bytes());
+            // A zero byte would end the text in the file.
+            return isValidUTF8(value.bytes()) && value.bytes().find('\0') == std::string::npos;
         case PlistValue::Kind::Array:
             for (const PlistValue& item : value.items()) {
                 if (!isStorable(item)) {
@@ -230,7 +231,7 @@ std::optional<std::string> DefaultsStore::dataForKey(const std::string& key) con
 
 bool DefaultsStore::setObject(const std::string& key, PlistValue value) {
     if (!isValidUTF8(key) || !isStorable(value)) {
-        std::fprintf(stderr, "host: refused a setting that is not UTF-8\n");
+        std::fprintf(stderr, "host: refused a setting that is not UTF-8 text\n");
         return false;
     }
     std::lock_guard<std::mutex> lock(_mutex);

@@ -37,9 +37,9 @@ public:
     std::optional<std::string> stringForKey(const std::string& key) const;
     std::optional<std::string> dataForKey(const std::string& key) const;
 
-    // Stores and writes through. A key or string that is not UTF-8 is refused (false) and
-    // nothing changes. A failed write keeps the value in memory, answers false and is
-    // retried by the next change or by synchronize.
+    // Stores and writes through. A key or string that is not UTF-8, or a string holding a
+    // zero byte, is refused (false) and nothing changes. A failed write keeps the value in memory,
+    // answers false and is retried by the next change or by synchronize.
     bool setObject(const std::string& key, PlistValue value);
 
     // Writes whatever a failed write left behind; true when the file matches the store.

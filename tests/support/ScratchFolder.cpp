@@ -18,6 +18,13 @@ int removeEntry(const char* path, const struct stat*, int, FTW*) {
     return 0;
 }
 
+int removeInnerEntry(const char* path, const struct stat*, int, FTW* walk) {
+    if (walk->level > 0) {
+        ::remove(path);
+    }
+    return 0;
+}
+
 }  // namespace
 
 ScratchFolder::ScratchFolder() {
@@ -64,6 +71,10 @@ std::string ScratchFolder::read(const std::string& relative) const {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+void ScratchFolder::clear() const {
+    ::nftw(_path.c_str(), removeInnerEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 bool ScratchFolder::exists(const std::string& relative) const {

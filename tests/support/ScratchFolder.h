@@ -24,6 +24,8 @@ public:
     // The whole file, or "" when it cannot be read.
     std::string read(const std::string& relative) const;
     bool exists(const std::string& relative) const;
+    // Removes everything inside, keeping the folder itself.
+    void clear() const;
 
 private:
     std::string _path;
