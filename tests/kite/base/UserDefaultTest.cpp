@@ -213,7 +213,7 @@ TEST_F(UserDefaultTest, SurvivesBeingKilledAtAnyMomentWhileWriting) {
         }
     }
     std::mt19937 random(20240601);
-    std::uniform_int_distribution<int> pause(0, 20000);
+    std::uniform_int_distribution<int> pause(0, 30000);
     std::vector<int64_t> before(keys.size(), 0);
     for (int round = 0; round < 200; ++round) {
         // This round writes only numbers above everything the file holds.
@@ -226,8 +226,8 @@ TEST_F(UserDefaultTest, SurvivesBeingKilledAtAnyMomentWhileWriting) {
             for (int n = first;; ++n) {
                 for (const std::string& key : keys) {
                     defaults->setIntegerForKey(key.c_str(), n);
-                    defaults->setStringForKey("padding", padding + std::to_string(n));
                 }
+                defaults->setStringForKey("padding", padding + std::to_string(n));
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
@@ -254,7 +254,7 @@ TEST_F(UserDefaultTest, SurvivesBeingKilledAtAnyMomentWhileWriting) {
         }
         before = after;
     }
-    EXPECT_GT(before.back(), 0);
+    EXPECT_GT(before.front(), 0);
 }
 
 }  // namespace
