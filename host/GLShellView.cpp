@@ -280,10 +280,6 @@ void GLShellView::swapBuffers() {
     }
 }
 
-bool GLShellView::hasVsync() const {
-    return SDL_GL_GetSwapInterval() != 0;
-}
-
 void GLShellView::setMultipleTouchEnabled(bool enabled) {
     _impl->multipleTouch = enabled;
 }

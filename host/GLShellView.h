@@ -81,8 +81,6 @@ public:
 
     bool makeCurrent();
     void swapBuffers();
-    // Whether swapping waits for the display's refresh.
-    bool hasVsync() const;
 
     // Off: only the first of several simultaneous touches is delivered. On by default.
     void setMultipleTouchEnabled(bool enabled);
