@@ -225,6 +225,7 @@ TEST_F(SchedulerTest, ReschedulingAnUpdateAtAnotherPriorityMovesIt) {
 TEST_F(SchedulerTest, UnscheduleRemovesOneTimerAndIgnoresNulls) {
     everyFrame(a, kTick);
     everyFrame(a, kTock);
+    scheduler->schedule(nullptr, &b, 0.0f, false);  // never calls anything
     frames(1);
     scheduler->unschedule(kTick, &a);
     scheduler->unschedule(kTack, &a);
