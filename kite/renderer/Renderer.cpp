@@ -394,8 +394,9 @@ void Renderer::uploadVertices(GLuint vao, GLuint vbo, const void* data, size_t b
     if (_useVAO) {
         GL::bindVAO(vao);
         gl.bindBuffer(GL_ARRAY_BUFFER, vbo);
-        // Orphaning the old storage lets the driver keep drawing from it.
-        gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_DYNAMIC_DRAW);
+        // The buffer is mapped as it is, not orphaned first: on Mesa, orphaning allocates new
+        // storage at every flush, which costs far more than the driver's wait for a buffer
+        // still being drawn from.
         void* mapped = gl.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
         if (mapped) {
             std::memcpy(mapped, data, bytes);
