@@ -7,7 +7,6 @@
 
 #include "kite/renderer/GLProgramCache.h"
 #include "kite/renderer/GLProgramState.h"
-#include "kite/renderer/GLProgramStateCache.h"
 #include "tests/support/GLCallCounter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenderTestSurface.h"
@@ -22,12 +21,6 @@ using kite_test::LogCapture;
 
 class GLProgramTest : public kite_test::RenderTestSurface {
 protected:
-    void TearDown() override {
-        kite::GLProgramStateCache::destroyInstance();
-        GLProgramCache::destroyInstance();
-        RenderTestSurface::TearDown();
-    }
-
     // A linked program of the given sources; the test owns the reference.
     static GLProgram* build(const char* vertexSource, const char* fragmentSource) {
         auto* program = new GLProgram();
