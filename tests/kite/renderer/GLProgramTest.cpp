@@ -222,4 +222,31 @@ TEST_F(GLProgramTest, ProgramStateSendsItsUniformsAndCallbacks) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(GLProgramTest, ProgramStateEnablesOnlyTheAttributesItWasGiven) {
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgram(program);
+    EXPECT_EQ(state->getVertexAttribsFlags(), 0u);
+    EXPECT_EQ(state->getVertexAttribValue("a_unknown"), nullptr);
+    const GLfloat positions[4] = {};
+    state->getVertexAttribValue("a_position")->setPointer(2, GL_FLOAT, GL_FALSE, 0, positions);
+    int colourCalls = 0;
+    state->getVertexAttribValue("a_color")->setCallback([&](kite::VertexAttrib* attribute) {
+        EXPECT_EQ(attribute->index, 1u);
+        ++colourCalls;
+    });
+
+    GLCallCounter calls;
+    state->applyAttributes();
+    EXPECT_EQ(state->getVertexAttribsFlags(), 3u);
+    EXPECT_EQ(calls.count("glEnableVertexAttribArray"), 2);
+    EXPECT_EQ(calls.count("glVertexAttribPointer"), 1);
+    EXPECT_EQ(colourCalls, 1);
+    GLint enabled = GL_FALSE;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_TRUE);
+    glGetVertexAttribiv(2, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_FALSE);
+}
+
 }  // namespace
