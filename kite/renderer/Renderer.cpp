@@ -17,6 +17,7 @@ namespace kite {
 namespace {
 
 constexpr ptrdiff_t kMaxQuads = Renderer::VBO_SIZE / 4;
+constexpr size_t kReservedTrianglesCommands = 64;
 
 void setVertexPointers() {
     const GLsizei stride = sizeof(V3F_C4B_T2F);
@@ -48,7 +49,7 @@ Renderer::Renderer() : _groupCommandManager(new GroupCommandManager(this)) {
     _commandGroupStack.push(DEFAULT_RENDER_QUEUE);
     _renderGroups.emplace_back();
     _visitingQueues.push_back(false);
-    _batchedCommands.reserve(BATCH_TRIAGCOMMAND_RESERVED_SIZE);
+    _batchedCommands.reserve(kReservedTrianglesCommands);
 }
 
 Renderer::~Renderer() {

@@ -30,7 +30,6 @@ public:
     // Vertices in each of the vertex buffers, and indices in each index buffer.
     static constexpr int VBO_SIZE = 65536;
     static constexpr int INDEX_VBO_SIZE = VBO_SIZE * 6 / 4;
-    static constexpr int BATCH_TRIAGCOMMAND_RESERVED_SIZE = 64;
 
     Renderer();
     ~Renderer();
