@@ -10,6 +10,8 @@
 #include "kite/renderer/GroupCommand.h"
 #include "kite/renderer/GroupCommandManager.h"
 #include "kite/renderer/MaterialID.h"
+#include "kite/renderer/Primitive.h"
+#include "kite/renderer/PrimitiveCommand.h"
 #include "kite/renderer/QuadCommand.h"
 #include "kite/renderer/TrianglesCommand.h"
 
@@ -281,12 +283,24 @@ void Renderer::processRenderCommand(RenderCommand* command) {
             flush();
             static_cast<CustomCommand*>(command)->execute();
             break;
+        case RenderCommand::Type::PRIMITIVE_COMMAND:
+            flush();
+            processPrimitiveCommand(static_cast<const PrimitiveCommand*>(command));
+            break;
         case RenderCommand::Type::GROUP_COMMAND:
             flush();
             processGroupCommand(static_cast<GroupCommand*>(command)->getRenderQueueID());
             break;
         default:
             break;
+    }
+}
+
+void Renderer::processPrimitiveCommand(const PrimitiveCommand* command) {
+    command->execute();
+    if (command->getPrimitive()) {
+        ++_drawnBatches;
+        _drawnVertices += command->getPrimitive()->getCount();
     }
 }
 

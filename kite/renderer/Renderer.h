@@ -14,6 +14,7 @@
 namespace kite {
 
 class GroupCommandManager;
+class PrimitiveCommand;
 class QuadCommand;
 class RenderCommand;
 class TrianglesCommand;
@@ -100,6 +101,7 @@ private:
     void processRenderCommand(RenderCommand* command);
     void processQuadCommand(const QuadCommand* command);
     void processTrianglesCommand(const TrianglesCommand* command);
+    void processPrimitiveCommand(const PrimitiveCommand* command);
     void processGroupCommand(int queueIndex);
     void setDepthStateFor2D();
 
