@@ -1,0 +1,53 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <map>
+
+namespace kite {
+
+class Texture2D {
+public:
+    // Values are fixed: images, texture files and settings name formats by number.
+    enum class PixelFormat : int32_t {
+        NONE = -1,
+        AUTO = 0,
+        BGRA8888 = 1,
+        RGBA8888 = 2,
+        RGB888 = 3,
+        RGB565 = 4,
+        A8 = 5,
+        I8 = 6,
+        AI88 = 7,
+        RGBA4444 = 8,
+        RGB5A1 = 9,
+        PVRTC4 = 10,
+        PVRTC4A = 11,
+        PVRTC2 = 12,
+        PVRTC2A = 13,
+        ETC = 14,
+        S3TC_DXT1 = 15,
+        S3TC_DXT3 = 16,
+        S3TC_DXT5 = 17,
+        ATC_RGB = 18,
+        ATC_EXPLICIT_ALPHA = 19,
+        ATC_INTERPOLATED_ALPHA = 20,
+    };
+
+    // How a format uploads. Compressed rows have no GL format or type (GL_NONE).
+    struct PixelFormatInfo {
+        GLenum internalFormat;
+        GLenum format;
+        GLenum type;
+        int bpp;
+        bool compressed;
+        bool alpha;
+    };
+    using PixelFormatInfoMap = std::map<PixelFormat, PixelFormatInfo>;
+
+    // Formats without an entry cannot become textures (they are decoded in software first).
+    static const PixelFormatInfoMap& getPixelFormatInfoMap();
+};
+
+}  // namespace kite
