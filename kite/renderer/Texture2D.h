@@ -1,13 +1,16 @@
 #pragma once
 
 #include <GLES2/gl2.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <map>
 
+#include "kite/base/Ref.h"
+
 namespace kite {
 
-class Texture2D {
+class Texture2D : public Ref {
 public:
     // Values are fixed: images, texture files and settings name formats by number.
     enum class PixelFormat : int32_t {
@@ -48,6 +51,18 @@ public:
 
     // Formats without an entry cannot become textures (they are decoded in software first).
     static const PixelFormatInfoMap& getPixelFormatInfoMap();
+
+    // Converts I8, AI88, RGB888 or RGBA8888 pixels into a new malloc'd buffer in the target
+    // format and answers the target. Answers the source format with *outData = data when
+    // there is nothing to do: the target is the source or AUTO, the source is another
+    // format, or the pair has no conversion.
+    static PixelFormat convertDataToFormat(const unsigned char* data, ssize_t dataLen,
+                                           PixelFormat originFormat, PixelFormat format,
+                                           unsigned char** outData, ssize_t* outDataLen);
+
+    // The format images are converted to when they become textures; AUTO keeps theirs.
+    static void setDefaultAlphaPixelFormat(PixelFormat format);
+    static PixelFormat getDefaultAlphaPixelFormat();
 };
 
 }  // namespace kite
