@@ -1,0 +1,22 @@
+#pragma once
+
+namespace kite {
+
+class Mat4;
+
+// A rotation as a unit quaternion.
+class Quaternion {
+public:
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 1.0f;
+
+    constexpr Quaternion() = default;
+
+    // The rotation part of `m` (Mat4::getRotation); false, with *dst untouched, when an
+    // axis of `m` has (near) zero length.
+    static bool createFromRotationMatrix(const Mat4& m, Quaternion* dst);
+};
+
+}  // namespace kite

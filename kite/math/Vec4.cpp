@@ -1,0 +1,12 @@
+#include "kite/math/Vec4.h"
+
+namespace kite {
+
+void Vec4::set(float xx, float yy, float zz, float ww) {
+    x = xx;
+    y = yy;
+    z = zz;
+    w = ww;
+}
+
+}  // namespace kite
