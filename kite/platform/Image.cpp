@@ -27,11 +27,9 @@ bool s_PVRHaveAlphaPremultiplied = false;
 // Bytes of a width x height image, or 0 (with a log line) when a side is empty or too large.
 // Computed in 64 bits so that no header can make the product wrap.
 size_t pixelBytes(const char* format, uint64_t width, uint64_t height, uint64_t bytesPerPixel) {
-    if (width == 0 || height == 0 || width > uint64_t{Image::MAX_SIDE} ||
-        height > uint64_t{Image::MAX_SIDE}) {
-        log("Image: %s image of %llu x %llu pixels refused (each side must be 1 to %lld)", format,
-            static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
-            static_cast<long long>(Image::MAX_SIDE));
+    if (!Image::isWithinSizeLimits(width, height)) {
+        log("Image: %s image of %llu x %llu pixels refused (too large or empty)", format,
+            static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
         return 0;
     }
     return static_cast<size_t>(width * height * bytesPerPixel);
@@ -384,6 +382,11 @@ struct TiffHandle {
 };
 
 }  // namespace
+
+bool Image::isWithinSizeLimits(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE &&
+           width * height <= MAX_PIXELS;
+}
 
 Image::Image() = default;
 

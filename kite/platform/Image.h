@@ -12,12 +12,6 @@ namespace kite {
 
 struct sImageTGA;
 
-// One level of a texture: its bytes and their length.
-struct _MipmapInfo {
-    unsigned char* address = nullptr;
-    int len = 0;
-};
-
 // The decoded pixels of an image file, ready for Texture2D. Rows run top row first.
 class Image : public Ref {
 public:
@@ -36,8 +30,11 @@ public:
     };
 
     static constexpr int MIPMAP_MAX = 16;
-    // Images with a wider or higher side are refused before any pixel buffer is allocated.
-    static constexpr int64_t MAX_SIDE = 16384;
+    // Decoders refuse, before allocating anything, images with an empty side, a side above
+    // MAX_SIDE (no GPU takes more) or more than MAX_PIXELS pixels (1 GiB of RGBA).
+    static constexpr uint64_t MAX_SIDE = 32768;
+    static constexpr uint64_t MAX_PIXELS = uint64_t{1} << 28;
+    static bool isWithinSizeLimits(uint64_t width, uint64_t height);
 
     Image();
     ~Image() override;

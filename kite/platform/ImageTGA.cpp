@@ -54,8 +54,8 @@ size_t tgaLoadHeader(const unsigned char* buffer, size_t length, sImageTGA* info
         info->status = TGA_ERROR_COMPRESSED_FILE;
         return 0;
     }
-    if (info->width == 0 || info->height == 0 || info->width > Image::MAX_SIDE ||
-        info->height > Image::MAX_SIDE || !depthFitsType(info->type, info->pixelDepth)) {
+    if (!Image::isWithinSizeLimits(info->width, info->height) ||
+        !depthFitsType(info->type, info->pixelDepth)) {
         log("Image: TGA header refused: %u x %u pixels of %u bits", info->width, info->height,
             info->pixelDepth);
         info->status = TGA_ERROR_MEMORY;

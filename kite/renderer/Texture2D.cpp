@@ -2,10 +2,15 @@
 
 #include <GLES2/gl2ext.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "kite/base/Configuration.h"
 #include "kite/base/Log.h"
+#include "kite/platform/Image.h"
+#include "kite/renderer/GLFunctions.h"
+#include "kite/renderer/GLStateCache.h"
 
 namespace kite {
 
@@ -164,6 +169,26 @@ unsigned char* convert(const unsigned char* data, ssize_t dataLen, PF source, PF
     }
 }
 
+// Rows of one uncompressed level start at this alignment; everything else is byte-packed.
+GLint unpackAlignment(int mipmapsNum, bool compressed, size_t rowBytes) {
+    if (mipmapsNum > 1 || compressed) {
+        return 1;
+    }
+    if (rowBytes % 8 == 0) {
+        return 8;
+    }
+    if (rowBytes % 4 == 0) {
+        return 4;
+    }
+    return rowBytes % 2 == 0 ? 2 : 1;
+}
+
+bool supportsAnyCompressedFormat() {
+    const Configuration* configuration = Configuration::getInstance();
+    return configuration->supportsPVRTC() || configuration->supportsETC() ||
+           configuration->supportsS3TC() || configuration->supportsATITC();
+}
+
 }  // namespace
 
 const Texture2D::PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap() {
@@ -200,6 +225,162 @@ Texture2D::PixelFormat Texture2D::convertDataToFormat(const unsigned char* data,
     }
     *outData = converted;
     return format;
+}
+
+Texture2D::Texture2D() = default;
+
+Texture2D::~Texture2D() {
+    releaseGLTexture();
+}
+
+void Texture2D::releaseGLTexture() {
+    if (_name != 0) {
+        GL::deleteTexture(_name);
+        _name = 0;
+    }
+}
+
+std::string Texture2D::getDescription() const {
+    char text[128];
+    snprintf(text, sizeof(text),
+             "<Texture2D | Name = %u | Dimensions = %ld x %ld | Coordinates = (%.2f, %.2f)>", _name,
+             static_cast<long>(_pixelsWide), static_cast<long>(_pixelsHigh), _maxS, _maxT);
+    return text;
+}
+
+bool Texture2D::initWithMipmaps(const _MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat,
+                                int pixelsWide, int pixelsHigh) {
+    if (mipmaps == nullptr || mipmapsNum < 1 || pixelsWide <= 0 || pixelsHigh <= 0) {
+        log("Texture2D: nothing to upload (%d levels of %d x %d pixels)", mipmapsNum, pixelsWide,
+            pixelsHigh);
+        return false;
+    }
+    const auto row = getPixelFormatInfoMap().find(pixelFormat);
+    if (row == getPixelFormatInfoMap().end()) {
+        log("Texture2D: pixel format %d cannot be uploaded", static_cast<int>(pixelFormat));
+        return false;
+    }
+    const PixelFormatInfo& info = row->second;
+    if (info.compressed && !supportsAnyCompressedFormat()) {
+        log("Texture2D: this GPU takes no compressed textures");
+        return false;
+    }
+    const size_t rowBytes = static_cast<size_t>(pixelsWide) * info.bpp / 8;
+    gl.pixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment(mipmapsNum, info.compressed, rowBytes));
+
+    releaseGLTexture();
+    gl.genTextures(1, &_name);
+    GL::bindTexture2D(_name);
+    const bool several = mipmapsNum > 1;
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                     _antialiasEnabled ? (several ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR)
+                                       : (several ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST));
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                     _antialiasEnabled ? GL_LINEAR : GL_NEAREST);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLenum pending = gl.getError();
+    if (pending != GL_NO_ERROR) {
+        log("OpenGL error 0x%04X in %s %s %d", pending, "kite/renderer/Texture2D",
+            "initWithMipmaps", __LINE__);
+    }
+
+    int width = pixelsWide;
+    int height = pixelsHigh;
+    for (int level = 0; level < mipmapsNum; ++level) {
+        const _MipmapInfo& mipmap = mipmaps[level];
+        if (info.compressed) {
+            gl.compressedTexImage2D(GL_TEXTURE_2D, level, info.internalFormat, width, height, 0,
+                                    mipmap.len, mipmap.address);
+        } else {
+            gl.texImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(info.internalFormat), width,
+                          height, 0, info.format, info.type, mipmap.address);
+        }
+        const GLenum error = gl.getError();
+        if (error != GL_NO_ERROR) {
+            log("Texture2D: level %d of %d x %d pixels failed to upload: GL error 0x%04X", level,
+                width, height, error);
+            releaseGLTexture();
+            return false;
+        }
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+    }
+
+    _contentSize = Size(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
+    _pixelsWide = pixelsWide;
+    _pixelsHigh = pixelsHigh;
+    _pixelFormat = pixelFormat;
+    _maxS = 1.0f;
+    _maxT = 1.0f;
+    _hasPremultipliedAlpha = false;
+    _hasMipmaps = several;
+    return true;
+}
+
+bool Texture2D::initWithImage(Image* image) {
+    return initWithImage(image, getDefaultAlphaPixelFormat());
+}
+
+bool Texture2D::initWithImage(Image* image, PixelFormat format) {
+    if (image == nullptr) {
+        log("Texture2D: no image to make a texture of");
+        return false;
+    }
+    const int maxSize = Configuration::getInstance()->getMaxTextureSize();
+    if (image->getWidth() > maxSize || image->getHeight() > maxSize) {
+        log("Texture2D: image (%d x %d) is bigger than the supported %d x %d", image->getWidth(),
+            image->getHeight(), maxSize, maxSize);
+        return false;
+    }
+    const PixelFormat imageFormat = image->getRenderFormat();
+    if (format == PixelFormat::NONE || format == PixelFormat::AUTO) {
+        format = imageFormat;
+    }
+    const int width = image->getWidth();
+    const int height = image->getHeight();
+    if (image->getNumberOfMipmaps() > 1) {
+        return initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), imageFormat, width,
+                               height);
+    }
+    if (image->isCompressed()) {
+        const _MipmapInfo level{image->getData(), static_cast<int>(image->getDataLen())};
+        return initWithMipmaps(&level, 1, imageFormat, width, height);
+    }
+    unsigned char* converted = nullptr;
+    ssize_t convertedLen = 0;
+    const PixelFormat produced = convertDataToFormat(
+        image->getData(), image->getDataLen(), imageFormat, format, &converted, &convertedLen);
+    const _MipmapInfo level{converted, static_cast<int>(convertedLen)};
+    const bool uploaded = initWithMipmaps(&level, 1, produced, width, height);
+    if (converted != image->getData()) {
+        free(converted);
+    }
+    _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
+    return uploaded;
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    if (_antialiasEnabled) {
+        return;
+    }
+    _antialiasEnabled = true;
+    if (_name == 0) {
+        return;
+    }
+    GL::bindTexture2D(_name);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                     _hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+unsigned int Texture2D::getBitsPerPixelForFormat() const {
+    return getBitsPerPixelForFormat(_pixelFormat);
+}
+
+unsigned int Texture2D::getBitsPerPixelForFormat(PixelFormat format) const {
+    const auto row = getPixelFormatInfoMap().find(format);
+    return row == getPixelFormatInfoMap().end() ? 0u : static_cast<unsigned int>(row->second.bpp);
 }
 
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) {

@@ -5,11 +5,22 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "kite/base/Ref.h"
+#include "kite/math/Size.h"
 
 namespace kite {
 
+class Image;
+
+// One level of a texture: its bytes and their length.
+struct _MipmapInfo {
+    unsigned char* address = nullptr;
+    int len = 0;
+};
+
+// One GL texture made from decoded pixels. GL thread only.
 class Texture2D : public Ref {
 public:
     // Values are fixed: images, texture files and settings name formats by number.
@@ -63,6 +74,54 @@ public:
     // The format images are converted to when they become textures; AUTO keeps theirs.
     static void setDefaultAlphaPixelFormat(PixelFormat format);
     static PixelFormat getDefaultAlphaPixelFormat();
+
+    Texture2D();
+    ~Texture2D() override;
+
+    virtual std::string getDescription() const;
+
+    // Creates the GL texture (replacing any earlier one) from the levels, largest first, in
+    // a format of the table. False, with no GL texture left, when a level fails to upload.
+    bool initWithMipmaps(const _MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat,
+                         int pixelsWide, int pixelsHigh);
+    // Converts the image to the default alpha pixel format and uploads it.
+    bool initWithImage(Image* image);
+    // Converts the image to the format (NONE or AUTO: its own) and uploads it. Refuses
+    // images larger than the GPU's maximum texture size, which is 0 until the GPU facts are
+    // gathered.
+    bool initWithImage(Image* image, PixelFormat format);
+
+    // Linear filtering (nearest-mipmap linear with mipmaps); already on from construction.
+    void setAntiAliasTexParameters();
+
+    // Bits per pixel of the texture's format, or of the given one; 0 for AUTO, NONE and
+    // formats outside the table.
+    unsigned int getBitsPerPixelForFormat() const;
+    unsigned int getBitsPerPixelForFormat(PixelFormat format) const;
+
+    PixelFormat getPixelFormat() const { return _pixelFormat; }
+    int getPixelsWide() const { return _pixelsWide; }
+    int getPixelsHigh() const { return _pixelsHigh; }
+    GLuint getName() const { return _name; }
+    float getMaxS() const { return _maxS; }
+    float getMaxT() const { return _maxT; }
+    const Size& getContentSizeInPixels() const { return _contentSize; }
+    bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
+    bool hasMipmaps() const { return _hasMipmaps; }
+
+private:
+    void releaseGLTexture();
+
+    PixelFormat _pixelFormat = PixelFormat::AUTO;
+    int _pixelsWide = 0;
+    int _pixelsHigh = 0;
+    GLuint _name = 0;
+    float _maxS = 0.0f;
+    float _maxT = 0.0f;
+    Size _contentSize;
+    bool _hasPremultipliedAlpha = false;
+    bool _hasMipmaps = false;
+    bool _antialiasEnabled = true;
 };
 
 }  // namespace kite

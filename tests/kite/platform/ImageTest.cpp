@@ -321,6 +321,7 @@ TEST(ImageMalformed, FailsCleanlyWithALogLine) {
         {"png with a bad checksum", badCrc, "PNG decoding failed"},
         {"png of zero width", pngWithHeader(0, 30), "PNG decoding failed"},
         {"png of huge size", pngWithHeader(100000, 100000), "refused"},
+        {"png of too many pixels", pngWithHeader(30000, 30000), "refused"},
         {"jpeg cut in its pixel data", truncated(jpeg, jpeg.size() / 2), "JPEG decoding failed"},
         {"jpeg cut in its header", truncated(jpeg, 40), "JPEG decoding failed"},
         {"jpeg of zero height", patched(jpeg, sof, {0, 0}), "JPEG decoding failed"},
