@@ -67,6 +67,10 @@ struct TgaSpec {
 };
 Bytes writeTga(const TgaSpec& spec);
 
+// The bytes in a gzip stream, and in a plain KTZ container (version 2).
+Bytes gzipped(const Bytes& bytes);
+Bytes ktzWrapped(const Bytes& bytes);
+
 // Collects the engine's log lines while it lives.
 class LogCapture {
 public:
