@@ -1,6 +1,7 @@
 #include "kite/renderer/GLStateCache.h"
 
 #include "kite/base/Configuration.h"
+#include "kite/base/Director.h"
 #include "kite/base/Log.h"
 #include "kite/renderer/GLFunctions.h"
 
@@ -34,7 +35,7 @@ StateCache s_state;
 }  // namespace
 
 void invalidateStateCache() {
-    // TODO(director): reset the director's matrix stacks here once it has them.
+    Director::getInstance()->resetMatrixStack();
     const GLuint activeUnit = s_state.activeTextureUnit;
     s_state = StateCache();
     s_state.activeTextureUnit = activeUnit;
