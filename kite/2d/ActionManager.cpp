@@ -174,12 +174,10 @@ void ActionManager::stepActions(_hashElement* element, float dt) {
         action->step(dt);
         if (!element->currentActionSalvaged && action->isDone()) {
             action->stop();
-            // `stop` may have removed the action itself; otherwise it goes now.
-            if (!element->currentActionSalvaged) {
-                element->currentAction = nullptr;
-                removeAction(action);
-            }
+            element->currentAction = nullptr;
+            removeAction(action);
         }
+        // Removed during its step or its stop: the salvage reference goes now.
         if (element->currentActionSalvaged) {
             action->release();
         }

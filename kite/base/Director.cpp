@@ -1,7 +1,9 @@
 #include "kite/base/Director.h"
 
 #include "kite/2d/ActionManager.h"
+#include "kite/2d/Node.h"
 #include "kite/base/DisplayLinkDirector.h"
+#include "kite/base/EventDispatcher.h"
 #include "kite/base/Log.h"
 #include "kite/base/Scheduler.h"
 
@@ -25,6 +27,7 @@ bool Director::init() {
     _actionManager = new ActionManager();
     _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
     resetMatrixStack();
+    _eventDispatcher = new EventDispatcher();
     return true;
 }
 
@@ -34,6 +37,9 @@ Director::~Director() {
     }
     if (_actionManager) {
         _actionManager->release();
+    }
+    if (_eventDispatcher) {
+        _eventDispatcher->release();
     }
     s_sharedDirector = nullptr;
 }
@@ -103,7 +109,25 @@ void Director::resetMatrixStack() {
 }
 
 void Director::reset() {
+    if (_runningScene) {
+        if (_runningScene->isRunning()) {
+            _runningScene->onExit();
+        }
+        _runningScene->cleanup();
+    }
+    setRunningScene(nullptr);
     _scheduler->unscheduleAll();
+    _eventDispatcher->removeAllEventListeners();
+}
+
+void Director::setRunningScene(Node* scene) {
+    if (scene) {
+        scene->retain();
+    }
+    if (_runningScene) {
+        _runningScene->release();
+    }
+    _runningScene = scene;
 }
 
 void Director::purgeDirector() {

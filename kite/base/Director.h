@@ -9,6 +9,8 @@
 namespace kite {
 
 class ActionManager;
+class EventDispatcher;
+class Node;
 class Scheduler;
 
 // The director's matrix stacks.
@@ -18,9 +20,9 @@ enum class MATRIX_STACK_TYPE : int32_t {
     MATRIX_STACK_TEXTURE = 2,
 };
 
-// The singleton that runs the engine. It owns the scheduler and the action manager, whose
-// update it schedules first of all so that actions advance before anything else in a frame.
-// Nodes reach both through it.
+// The singleton that runs the engine. It owns the scheduler, the action manager, whose update
+// it schedules first of all so that actions advance before anything else in a frame, and the
+// event dispatcher. Nodes reach all three through it.
 class Director : public Ref {
 public:
     // Creates and initialises the director on first use.
@@ -32,6 +34,8 @@ public:
 
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
+    // Disabled until the GL view is set.
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
     // Matrix stacks; each holds at least one matrix, identity at first. Other stack types are
     // ignored, except by getMatrix, which answers the model-view top for them.
@@ -51,7 +55,13 @@ public:
     // Seconds between frames.
     double getAnimationInterval() const { return _animationInterval; }
 
-    // Drops everything the director runs: every scheduled callback and timer.
+    // The root the event dispatcher orders node-bound listeners by; null until a scene runs.
+    Node* getRunningScene() const { return _runningScene; }
+    // Retains the scene and releases the one before; entering and exiting stay the caller's.
+    void setRunningScene(Node* scene);
+
+    // Drops everything the director runs: the running scene (exited and cleaned up), every
+    // scheduled callback and timer, and every listener but the engine's internal ones.
     void reset();
     // Resets the director and frees it; the next getInstance builds a new one.
     void purgeDirector();
@@ -69,6 +79,8 @@ private:
     ActionManager* _actionManager = nullptr;
     double _animationInterval = 1.0 / 60;
     uint32_t _totalFrames = 0;
+    EventDispatcher* _eventDispatcher = nullptr;
+    Node* _runningScene = nullptr;
 };
 
 }  // namespace kite

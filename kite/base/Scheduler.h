@@ -59,8 +59,9 @@ public:
         schedulePerFrame([target](float dt) { target->update(dt); }, target, priority, paused);
     }
     // Entries run by ascending priority, equal priorities in the order they were scheduled.
-    // Asking again for a target that has an entry at that priority (or asking at all while the
-    // frame runs) only refreshes its paused flag and keeps it scheduled.
+    // Asking again for a target that has an entry only refreshes its paused flag (and keeps an
+    // entry that was being removed) when the frame step is running or the priority equals that
+    // of the head of the entry's list; otherwise the entry moves to the new priority.
     void schedulePerFrame(const std::function<void(float)>& callback, void* target, int priority,
                           bool paused);
     void unscheduleUpdate(void* target);

@@ -30,14 +30,16 @@ public:
         _log->push_back(_name);
         this->progress.push_back(progress);
         if (onUpdate) {
-            onUpdate();
+            auto hook = onUpdate;  // the hook may replace itself
+            hook();
         }
     }
     void stop() override {
         ++stops;
         ActionInterval::stop();
         if (onStop) {
-            onStop();
+            auto hook = onStop;
+            hook();
         }
     }
 
@@ -203,7 +205,10 @@ TEST_F(ActionManagerTest, RemovingAnEarlierActionDoesNotSkipTheNextOne) {
     Probe* x = run("x", a);
     Probe* y = run("y", a);
     run("z", a);
-    y->onUpdate = [&] { manager->removeAction(x); };
+    y->onUpdate = [&] {
+        y->onUpdate = nullptr;
+        manager->removeAction(x);
+    };
     EXPECT_EQ(frame(), (Log{"x", "y", "z"}));
     EXPECT_EQ(frame(), (Log{"y", "z"}));
 }

@@ -67,6 +67,7 @@ TEST_F(DirectorTest, ActionsAdvanceBeforeEveryOtherUpdateOfTheFrame) {
     scheduler->update(0.1f);
     EXPECT_EQ(log, (Log{"action", "update"}));
     scheduler->unscheduleUpdate(&first);
+    node->cleanup();  // the node and the manager hold each other while it has actions
 }
 
 TEST_F(DirectorTest, PurgingFreesTheDirectorAndTheNextOneStartsAfresh) {
@@ -94,6 +95,7 @@ TEST_F(DirectorTest, ResetUnschedulesEverything) {
     director->reset();
     director->getScheduler()->update(0.1f);
     EXPECT_TRUE(log.empty());
+    node->cleanup();
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ public:
         _log->push_back(_name + ".update");
         deltas.push_back(dt);
         if (onUpdate) {
-            onUpdate();
+            auto hook = onUpdate;  // the hook may replace itself
+            hook();
         }
     }
     void tick(float elapsed) { fire("tick", elapsed, onTick); }
@@ -39,7 +40,8 @@ public:
     std::function<void()> onTack;
 
 private:
-    void fire(const char* what, float elapsed, const std::function<void()>& hook) {
+    // Takes the hook by value: it may replace itself.
+    void fire(const char* what, float elapsed, std::function<void()> hook) {
         _log->push_back(_name + "." + what);
         fired.push_back(elapsed);
         if (hook) {
@@ -223,6 +225,7 @@ TEST_F(SchedulerTest, ReschedulingAnUpdateAtAnotherPriorityMovesIt) {
 TEST_F(SchedulerTest, UnscheduleRemovesOneTimerAndIgnoresNulls) {
     everyFrame(a, kTick);
     everyFrame(a, kTock);
+    scheduler->schedule(nullptr, &b, 0.0f, false);  // never calls anything
     frames(1);
     scheduler->unschedule(kTick, &a);
     scheduler->unschedule(kTack, &a);

@@ -71,16 +71,4 @@ Bytes writeTga(const TgaSpec& spec);
 Bytes gzipped(const Bytes& bytes);
 Bytes ktzWrapped(const Bytes& bytes);
 
-// Collects the engine's log lines while it lives.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool contains(const std::string& text) const;
-    std::vector<std::string> lines() const;
-};
-
 }  // namespace kite_test
