@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace host {
 
@@ -48,6 +52,25 @@ void keepGLDriverResident() {
     (void)handle;
 }
 
+// The same for the hardware driver that the vendor library loaded for a context, whichever
+// it is (its file name ends in "_dri.so"). Named first and pinned after the walk, which
+// holds the loader's lock.
+void keepLoadedDriResident() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const char* name = info->dlpi_name;
+            if (name && std::strstr(name, "_dri.so")) {
+                static_cast<std::vector<std::string>*>(out)->push_back(name);
+            }
+            return 0;
+        },
+        &drivers);
+    for (const std::string& name : drivers) {
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<GLSurface> GLSurface::create(const char* title, int width, int height,
@@ -76,6 +99,7 @@ std::unique_ptr<GLSurface> GLSurface::create(const char* title, int width, int h
         std::fprintf(stderr, "host: GL ES 2.0 context creation failed: %s\n", SDL_GetError());
         return nullptr;
     }
+    keepLoadedDriResident();
     return std::unique_ptr<GLSurface>(new GLSurface(std::move(impl)));
 }
 

@@ -23,6 +23,123 @@ struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 
+// libplist stops the process when it hands out a dictionary key that holds a zero byte,
+// which only the binary form can carry. This walks the binary form's offset table and
+// dictionaries, enough to find such keys before libplist parses the list. A list the walk
+// cannot follow is refused too; libplist would reject it as well.
+class BinaryKeyCheck {
+public:
+    BinaryKeyCheck(const unsigned char* bytes, size_t size) : _bytes(bytes), _size(size) {
+        constexpr size_t kTrailerSize = 32;
+        if (size < 8 + kTrailerSize) {
+            return;
+        }
+        size_t trailer = size - kTrailerSize;
+        _offsetSize = bytes[trailer + 6];
+        _refSize = bytes[trailer + 7];
+        _valid = read(trailer + 8, 8, _count) && read(trailer + 24, 8, _table) &&
+                 _offsetSize >= 1 && _offsetSize <= 8 && _refSize >= 1 && _refSize <= 8 &&
+                 _table <= trailer && (trailer - _table) / _offsetSize >= _count;
+    }
+
+    bool keysAreCStrings() const {
+        if (!_valid) {
+            return false;
+        }
+        for (uint64_t i = 0; i < _count; ++i) {
+            uint64_t at = 0;
+            if (!objectOffset(i, at)) {
+                return false;
+            }
+            if ((_bytes[at] >> 4) == 0xD && !dictionaryKeysAreCStrings(at)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool read(uint64_t at, uint64_t width, uint64_t& value) const {
+        if (at > _size || _size - at < width) {
+            return false;
+        }
+        value = 0;
+        for (uint64_t i = 0; i < width; ++i) {
+            value = value << 8 | _bytes[at + i];
+        }
+        return true;
+    }
+
+    bool objectOffset(uint64_t index, uint64_t& at) const {
+        return index < _count && read(_table + index * _offsetSize, _offsetSize, at) && at < _size;
+    }
+
+    // The element count of the object at `at`, and where its elements start.
+    bool elements(uint64_t at, uint64_t& count, uint64_t& start) const {
+        count = _bytes[at] & 0x0F;
+        start = at + 1;
+        if (count != 0x0F) {
+            return true;
+        }
+        if (start >= _size || (_bytes[start] >> 4) != 0x1) {
+            return false;
+        }
+        uint64_t width = uint64_t{1} << (_bytes[start] & 0x0F);
+        start += 1;
+        if (width > 8 || !read(start, width, count)) {
+            return false;
+        }
+        start += width;
+        return count <= _size;
+    }
+
+    bool dictionaryKeysAreCStrings(uint64_t at) const {
+        uint64_t count = 0;
+        uint64_t refs = 0;
+        if (!elements(at, count, refs)) {
+            return false;
+        }
+        for (uint64_t i = 0; i < count; ++i) {
+            uint64_t key = 0;
+            uint64_t keyAt = 0;
+            if (!read(refs + i * _refSize, _refSize, key) || !objectOffset(key, keyAt) ||
+                !holdsNoZero(keyAt)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // True for anything but an ASCII (0x5) or UTF-16 (0x6) string with a zero unit.
+    bool holdsNoZero(uint64_t at) const {
+        unsigned kind = _bytes[at] >> 4;
+        if (kind != 0x5 && kind != 0x6) {
+            return true;
+        }
+        uint64_t count = 0;
+        uint64_t start = 0;
+        uint64_t width = kind == 0x5 ? 1 : 2;
+        if (!elements(at, count, start) || start > _size || (_size - start) / width < count) {
+            return false;
+        }
+        for (uint64_t i = 0; i < count; ++i) {
+            const unsigned char* unit = _bytes + start + i * width;
+            if (unit[0] == 0 && (width == 1 || unit[1] == 0)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const unsigned char* _bytes;
+    size_t _size;
+    uint64_t _offsetSize = 0;
+    uint64_t _refSize = 0;
+    uint64_t _count = 0;
+    uint64_t _table = 0;
+    bool _valid = false;
+};
+
 std::optional<PlistValue> fromNode(plist_t node, int depth);
 
 std::optional<PlistValue> fromArray(plist_t node, int depth) {
@@ -175,6 +292,10 @@ PlistHandle toNode(const PlistValue& value, int depth) {
 
 std::optional<PlistValue> parsePropertyList(const char* bytes, size_t size) {
     if (!bytes || size > std::numeric_limits<uint32_t>::max()) {
+        return std::nullopt;
+    }
+    if (plist_is_binary(bytes, static_cast<uint32_t>(size)) &&
+        !BinaryKeyCheck(reinterpret_cast<const unsigned char*>(bytes), size).keysAreCStrings()) {
         return std::nullopt;
     }
     plist_t raw = nullptr;

@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg-dev libtiff-dev libwebp-dev libfreetype-dev
   libtinyxml2-dev rapidjson-dev libminizip-dev libxxhash-dev uthash-dev
   libsqlite3-dev libplist-dev
-  python3 python3-pil fonts-dejavu-core
+  python3 python3-pil fonts-dejavu-core fonts-comic-neue
 )
 
 missing=()

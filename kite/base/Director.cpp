@@ -26,8 +26,8 @@ bool Director::init() {
     _scheduler = new Scheduler();
     _actionManager = new ActionManager();
     _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
-    resetMatrixStack();
     _eventDispatcher = new EventDispatcher();
+    resetMatrixStack();
     return true;
 }
 

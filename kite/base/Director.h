@@ -37,6 +37,11 @@ public:
     // Disabled until the GL view is set.
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
+    // The root the event dispatcher orders node-bound listeners by; null until a scene runs.
+    Node* getRunningScene() const { return _runningScene; }
+    // Retains the scene and releases the one before; entering and exiting stay the caller's.
+    void setRunningScene(Node* scene);
+
     // Matrix stacks; each holds at least one matrix, identity at first. Other stack types are
     // ignored, except by getMatrix, which answers the model-view top for them.
     void pushMatrix(MATRIX_STACK_TYPE type);
@@ -55,11 +60,6 @@ public:
     // Seconds between frames.
     double getAnimationInterval() const { return _animationInterval; }
 
-    // The root the event dispatcher orders node-bound listeners by; null until a scene runs.
-    Node* getRunningScene() const { return _runningScene; }
-    // Retains the scene and releases the one before; entering and exiting stay the caller's.
-    void setRunningScene(Node* scene);
-
     // Drops everything the director runs: the running scene (exited and cleaned up), every
     // scheduled callback and timer, and every listener but the engine's internal ones.
     void reset();
@@ -77,10 +77,10 @@ private:
     std::vector<Mat4> _textureMatrixStack;
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
-    double _animationInterval = 1.0 / 60;
-    uint32_t _totalFrames = 0;
     EventDispatcher* _eventDispatcher = nullptr;
     Node* _runningScene = nullptr;
+    double _animationInterval = 1.0 / 60;
+    uint32_t _totalFrames = 0;
 };
 
 }  // namespace kite

@@ -110,11 +110,12 @@ TEST_F(DefaultsStoreTest, AnUnreadableFileStartsEmptyAndIsReplacedByTheNextChang
     EXPECT_FALSE(DefaultsStore(path).objectForKey("a"));
 }
 
-TEST_F(DefaultsStoreTest, TextThatIsNotUtf8IsRefusedAndChangesNothing) {
+TEST_F(DefaultsStoreTest, TextTheFileCannotHoldIsRefusedAndChangesNothing) {
     DefaultsStore store(path);
     ASSERT_TRUE(store.setObject("k", PlistValue::string("good")));
     EXPECT_FALSE(store.setObject("k", PlistValue::string("bad\xFF")));
     EXPECT_FALSE(store.setObject("\xC3", PlistValue::integer(1)));
+    EXPECT_FALSE(store.setObject("k", PlistValue::string(std::string("cut\0short", 9))));
     EXPECT_FALSE(
         store.setObject("nested", PlistValue::dictionary({{"\xFF", PlistValue::integer(1)}})));
     EXPECT_EQ(store.stringForKey("k"), "good");

@@ -132,6 +132,16 @@ TEST(PropertyList, TruncatedBinaryIsRefusedAtEveryLength) {
     }
 }
 
+// libplist aborts on handing out such a key, so these lists must be turned away unparsed.
+TEST(PropertyList, BinaryKeysHoldingAZeroByteAreRefused) {
+    EXPECT_FALSE(host::readPropertyListFile(fixture("zero-in-key.ascii.plist")));
+    EXPECT_FALSE(host::readPropertyListFile(fixture("zero-in-key.utf16.plist")));
+
+    std::optional<PlistValue> values = host::readPropertyListFile(fixture("zero-in-value.plist"));
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->entries().at("k").bytes().substr(0, 1), "a");
+}
+
 TEST(PropertyList, FileReadingAndWriting) {
     kite_test::ScratchFolder scratch;
     EXPECT_FALSE(host::readPropertyListFile(scratch.at("missing.plist")));

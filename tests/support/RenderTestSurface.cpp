@@ -8,6 +8,8 @@
 
 #include "kite/base/Configuration.h"
 #include "kite/renderer/GLFunctions.h"
+#include "kite/renderer/GLProgramCache.h"
+#include "kite/renderer/GLProgramStateCache.h"
 
 namespace kite_test {
 namespace {
@@ -41,6 +43,8 @@ void RenderTestSurface::SetUp() {
 }
 
 void RenderTestSurface::TearDown() {
+    kite::GLProgramStateCache::destroyInstance();
+    kite::GLProgramCache::destroyInstance();
     kite::Configuration::destroyInstance();
     GLTestSurface::TearDown();
 }

@@ -42,26 +42,43 @@ Bytes deflateWith(const Bytes& input, int windowBits, const Bytes& dictionary = 
     return out;
 }
 
-// Megabytes of zeros, a few hundred bytes a megabyte once compressed.
+// A gzip stream of megabytes of zeros, about a kilobyte a megabyte. After a full flush a
+// deflate block stands alone, so one compressed megabyte is repeated and the trailer's
+// checksum and length are made for the whole.
 Bytes zeroBomb(size_t megabytes) {
+    const Bytes zeros(1 << 20, 0);
     z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
-    Bytes zeros(1 << 20, 0);
-    Bytes out;
-    Bytes chunk(1 << 16);
-    for (size_t i = 0; i < megabytes; ++i) {
-        stream.next_in = zeros.data();
-        stream.avail_in = static_cast<uInt>(zeros.size());
-        int flush = i + 1 == megabytes ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = chunk.data();
-            stream.avail_out = static_cast<uInt>(chunk.size());
-            deflate(&stream, flush);
-            out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+    Bytes out(1 << 16);
+    auto run = [&](const Bytes& input, int flush) {
+        stream.next_in = const_cast<unsigned char*>(input.data());
+        stream.avail_in = static_cast<uInt>(input.size());
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, flush);
+        return Bytes(out.data(), out.data() + (out.size() - stream.avail_out));
+    };
+    Bytes bomb = run(zeros, Z_FULL_FLUSH);  // the header and the first megabyte
+    const Bytes megabyte = run(zeros, Z_FULL_FLUSH);
+    Bytes end = run({}, Z_FINISH);
     deflateEnd(&stream);
-    return out;
+    for (size_t i = 1; i < megabytes; ++i) {
+        bomb.insert(bomb.end(), megabyte.begin(), megabyte.end());
+    }
+    bomb.insert(bomb.end(), end.begin(), end.end() - 8);  // the final block, no trailer
+
+    uLong one = crc32(0, zeros.data(), static_cast<uInt>(zeros.size()));
+    uLong crc = one;
+    for (size_t i = 1; i < megabytes; ++i) {
+        crc = crc32_combine(crc, one, static_cast<z_off_t>(zeros.size()));
+    }
+    uint32_t length = static_cast<uint32_t>(megabytes << 20);
+    for (uint32_t word : {static_cast<uint32_t>(crc), length}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            bomb.push_back(static_cast<unsigned char>(word >> shift));
+        }
+    }
+    return bomb;
 }
 
 struct Inflated {

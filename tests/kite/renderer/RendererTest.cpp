@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -11,7 +12,6 @@
 #include "kite/renderer/GLProgram.h"
 #include "kite/renderer/GLProgramCache.h"
 #include "kite/renderer/GLProgramState.h"
-#include "kite/renderer/GLProgramStateCache.h"
 #include "kite/renderer/GLStateCache.h"
 #include "kite/renderer/GroupCommand.h"
 #include "kite/renderer/GroupCommandManager.h"
@@ -88,8 +88,6 @@ protected:
 
     void TearDown() override {
         renderer.reset();
-        kite::GLProgramStateCache::destroyInstance();
-        kite::GLProgramCache::destroyInstance();
         RenderTestSurface::TearDown();
     }
 
@@ -213,6 +211,18 @@ TEST_P(RendererTest, EqualGlobalOrdersKeepTheOrderOfAdding) {
     renderer->render();
     EXPECT_EQ(readPixel(16, 16), kGreen);
     EXPECT_EQ(readPixel(48, 48), kBlue);
+}
+
+TEST_P(RendererTest, GlobalOrderThatIsNotANumberCountsAsZero) {
+    addQuad(0, 0, 32, 32, kRed, 1);
+    addQuad(0, 0, 32, 32, kGreen, std::nanf(""));
+    addQuad(0, 0, 32, 32, kBlue, -1);
+    renderer->render();
+    EXPECT_EQ(readPixel(16, 16), kRed);
+    addQuad(0, 0, 32, 32, kGreen, std::nanf(""));
+    addQuad(0, 0, 32, 32, kBlue, -1);
+    renderer->render();
+    EXPECT_EQ(readPixel(16, 16), kGreen);
 }
 
 TEST_P(RendererTest, QuadsSharingAMaterialDrawInOneCall) {
@@ -516,10 +526,6 @@ TEST_F(RendererWithoutViewTest, FailedMappingFallsBackToAPlainUpload) {
     kite::gl.mapBufferOES = savedMap;
     EXPECT_TRUE(log.contains("could not be mapped")) << log.text();
     EXPECT_EQ(readPixel(32, 32), kGreen);
-
-    renderer.reset();
-    kite::GLProgramStateCache::destroyInstance();
-    kite::GLProgramCache::destroyInstance();
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "host/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using host::Idiom;
+using host::Screen;
+
+TEST(Screen, KiteScreenNamesThePhoneOrTheTablet) {
+    struct Case {
+        const char* name;
+        float width, height;
+        int pixelWidth, pixelHeight;
+        Idiom idiom;
+    };
+    const Case cases[] = {
+        {nullptr, 320, 568, 640, 1136, Idiom::Phone},
+        {"", 320, 568, 640, 1136, Idiom::Phone},
+        {"phone", 320, 568, 640, 1136, Idiom::Phone},
+        {"tablet", 768, 1024, 1536, 2048, Idiom::Tablet},
+    };
+    for (const Case& c : cases) {
+        Screen s = Screen::named(c.name);
+        std::string name = c.name ? c.name : "(unset)";
+        EXPECT_FLOAT_EQ(s.bounds.x, 0) << name;
+        EXPECT_FLOAT_EQ(s.bounds.y, 0) << name;
+        EXPECT_FLOAT_EQ(s.bounds.width, c.width) << name;
+        EXPECT_FLOAT_EQ(s.bounds.height, c.height) << name;
+        EXPECT_FLOAT_EQ(s.scale, 2) << name;
+        EXPECT_EQ(s.pixelWidth(), c.pixelWidth) << name;
+        EXPECT_EQ(s.pixelHeight(), c.pixelHeight) << name;
+        EXPECT_EQ(s.idiom, c.idiom) << name;
+    }
+}
+
+TEST(Screen, AnUnknownNameIsThePhoneWithALogLine) {
+    testing::internal::CaptureStderr();
+    Screen s = Screen::named("watch");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"watch\""), std::string::npos);
+    EXPECT_EQ(s.idiom, Idiom::Phone);
+    EXPECT_FLOAT_EQ(s.bounds.width, 320);
+}
+
+TEST(Screen, TheMainScreenAndTheDeviceFollowTheSetting) {
+    setenv("KITE_SCREEN", "tablet", 1);
+    EXPECT_FLOAT_EQ(Screen::main().bounds.width, 768);
+    EXPECT_EQ(host::Device::idiom(), Idiom::Tablet);
+    // Read once: a later change of the setting does not move the screen.
+    setenv("KITE_SCREEN", "phone", 1);
+    EXPECT_FLOAT_EQ(Screen::main().bounds.width, 768);
+    unsetenv("KITE_SCREEN");
+}
+
+TEST(Device, ReportsSystemVersionSixOrLater) {
+    EXPECT_GE(std::atof(host::Device::systemVersion()), 6.0);
+}
+
+}  // namespace
