@@ -1,0 +1,43 @@
+#include "kite/base/EventListenerAcceleration.h"
+
+#include "kite/base/EventAcceleration.h"
+
+#include <new>
+
+namespace kite {
+
+const EventListener::ListenerID EventListenerAcceleration::LISTENER_ID = "__kt_acceleration";
+
+EventListenerAcceleration* EventListenerAcceleration::create(const AccelerationCallback& callback) {
+    auto* ret = new (std::nothrow) EventListenerAcceleration();
+    if (ret && ret->init(callback)) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+EventListenerAcceleration::EventListenerAcceleration() = default;
+
+bool EventListenerAcceleration::init(const AccelerationCallback& callback) {
+    _onAccelerationEvent = callback;
+    auto adapter = [this](Event* event) {
+        // Registration accepts an empty callback, so the call is guarded.
+        if (_onAccelerationEvent) {
+            auto* accEvent = static_cast<EventAcceleration*>(event);
+            _onAccelerationEvent(accEvent->getAcceleration(), event);
+        }
+    };
+    return EventListener::init(Type::ACCELERATION, LISTENER_ID, adapter);
+}
+
+bool EventListenerAcceleration::checkAvailable() {
+    return true;
+}
+
+EventListenerAcceleration* EventListenerAcceleration::clone() {
+    return create(_onAccelerationEvent);
+}
+
+}  // namespace kite

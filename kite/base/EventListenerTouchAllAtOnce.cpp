@@ -1,0 +1,41 @@
+#include "kite/base/EventListenerTouchAllAtOnce.h"
+
+#include <new>
+
+namespace kite {
+
+const EventListener::ListenerID EventListenerTouchAllAtOnce::LISTENER_ID = "__kt_touch_all_at_once";
+
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
+    auto* ret = new (std::nothrow) EventListenerTouchAllAtOnce();
+    if (ret && ret->init()) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+EventListenerTouchAllAtOnce::EventListenerTouchAllAtOnce() = default;
+
+bool EventListenerTouchAllAtOnce::init() {
+    return EventListener::init(Type::TOUCH_ALL_AT_ONCE, LISTENER_ID, nullptr);
+}
+
+bool EventListenerTouchAllAtOnce::checkAvailable() {
+    return onTouchesBegan || onTouchesMoved || onTouchesEnded || onTouchesCancelled;
+}
+
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::clone() {
+    auto* ret = create();
+    if (!ret) {
+        return nullptr;
+    }
+    ret->onTouchesBegan = onTouchesBegan;
+    ret->onTouchesMoved = onTouchesMoved;
+    ret->onTouchesEnded = onTouchesEnded;
+    ret->onTouchesCancelled = onTouchesCancelled;
+    return ret;
+}
+
+}  // namespace kite
