@@ -4,6 +4,7 @@
 #include "kite/2d/Node.h"
 #include "kite/base/DisplayLinkDirector.h"
 #include "kite/base/EventDispatcher.h"
+#include "kite/base/Log.h"
 #include "kite/base/Scheduler.h"
 
 namespace kite {
@@ -26,6 +27,7 @@ bool Director::init() {
     _actionManager = new ActionManager();
     _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
     _eventDispatcher = new EventDispatcher();
+    resetMatrixStack();
     return true;
 }
 
@@ -40,6 +42,70 @@ Director::~Director() {
         _eventDispatcher->release();
     }
     s_sharedDirector = nullptr;
+}
+
+std::vector<Mat4>* Director::matrixStack(MATRIX_STACK_TYPE type) {
+    switch (type) {
+        case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
+            return &_modelViewMatrixStack;
+        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+            return &_projectionMatrixStack;
+        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+            return &_textureMatrixStack;
+    }
+    return nullptr;
+}
+
+void Director::pushMatrix(MATRIX_STACK_TYPE type) {
+    if (std::vector<Mat4>* stack = matrixStack(type)) {
+        stack->push_back(stack->back());
+    }
+}
+
+void Director::popMatrix(MATRIX_STACK_TYPE type) {
+    std::vector<Mat4>* stack = matrixStack(type);
+    if (!stack) {
+        return;
+    }
+    if (stack->size() == 1) {
+        log("Director: refused to pop the last matrix of stack %d", static_cast<int>(type));
+        return;
+    }
+    stack->pop_back();
+}
+
+void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
+    loadMatrix(type, Mat4::IDENTITY);
+}
+
+void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+    if (std::vector<Mat4>* stack = matrixStack(type)) {
+        stack->back() = mat;
+    }
+}
+
+void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+    if (std::vector<Mat4>* stack = matrixStack(type)) {
+        stack->back().multiply(mat);
+    }
+}
+
+const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const {
+    switch (type) {
+        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+            return _projectionMatrixStack.back();
+        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+            return _textureMatrixStack.back();
+        default:
+            return _modelViewMatrixStack.back();
+    }
+}
+
+void Director::resetMatrixStack() {
+    for (std::vector<Mat4>* stack :
+         {&_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack}) {
+        stack->assign(1, Mat4::IDENTITY);
+    }
 }
 
 void Director::reset() {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "kite/base/Ref.h"
+#include "kite/math/Mat4.h"
 
 namespace kite {
 
@@ -8,6 +12,13 @@ class ActionManager;
 class EventDispatcher;
 class Node;
 class Scheduler;
+
+// The director's matrix stacks.
+enum class MATRIX_STACK_TYPE : int32_t {
+    MATRIX_STACK_MODELVIEW = 0,
+    MATRIX_STACK_PROJECTION = 1,
+    MATRIX_STACK_TEXTURE = 2,
+};
 
 // The singleton that runs the engine. It owns the scheduler, the action manager, whose update
 // it schedules first of all so that actions advance before anything else in a frame, and the
@@ -31,6 +42,24 @@ public:
     // Retains the scene and releases the one before; entering and exiting stay the caller's.
     void setRunningScene(Node* scene);
 
+    // Matrix stacks; each holds at least one matrix, identity at first. Other stack types are
+    // ignored, except by getMatrix, which answers the model-view top for them.
+    void pushMatrix(MATRIX_STACK_TYPE type);
+    // Keeps the last matrix of a stack: callers balance their pushes and pops.
+    void popMatrix(MATRIX_STACK_TYPE type);
+    void loadIdentityMatrix(MATRIX_STACK_TYPE type);
+    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    // top = top × mat.
+    void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
+    // Each stack back to one identity matrix.
+    void resetMatrixStack();
+
+    // Frames drawn so far.
+    uint32_t getTotalFrames() const { return _totalFrames; }
+    // Seconds between frames.
+    double getAnimationInterval() const { return _animationInterval; }
+
     // Drops everything the director runs: the running scene (exited and cleaned up), every
     // scheduled callback and timer, and every listener but the engine's internal ones.
     void reset();
@@ -41,10 +70,17 @@ protected:
     Director() = default;
 
 private:
+    std::vector<Mat4>* matrixStack(MATRIX_STACK_TYPE type);
+
+    std::vector<Mat4> _modelViewMatrixStack;
+    std::vector<Mat4> _projectionMatrixStack;
+    std::vector<Mat4> _textureMatrixStack;
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     Node* _runningScene = nullptr;
+    double _animationInterval = 1.0 / 60;
+    uint32_t _totalFrames = 0;
 };
 
 }  // namespace kite

@@ -1,0 +1,9 @@
+#include "kite/renderer/GroupCommand.h"
+
+namespace kite {
+
+GroupCommand::GroupCommand() {
+    _type = Type::GROUP_COMMAND;
+}
+
+}  // namespace kite

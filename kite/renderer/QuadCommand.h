@@ -1,0 +1,52 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kite/math/BlendFunc.h"
+#include "kite/math/Mat4.h"
+#include "kite/math/Vertex.h"
+#include "kite/renderer/RenderCommand.h"
+
+namespace kite {
+
+class GLProgramState;
+
+// Draws an array of textured quads with one texture, program state and blend function.
+// Consecutive quad commands of the same material are drawn with one GL draw call.
+class QuadCommand : public RenderCommand {
+public:
+    QuadCommand();
+
+    // The quads are neither copied nor owned: they must stay valid and unchanged until the
+    // frame has been rendered. The program state is not retained either.
+    void init(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
+              const BlendFunc& blendType, const V3F_C4B_T2F_Quad* quads, ptrdiff_t quadCount,
+              const Mat4& modelView, uint32_t flags);
+
+    // Binds the texture, sets the blend function and applies the program state.
+    void useMaterial() const;
+
+    // Equal for commands that can share a draw call; 0 for one that never batches (its
+    // program state has uniforms of its own).
+    uint32_t getMaterialID() const { return _materialID; }
+    GLuint getTextureID() const { return _textureID; }
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    const BlendFunc& getBlendType() const { return _blendType; }
+    const V3F_C4B_T2F_Quad* getQuads() const { return _quads; }
+    ptrdiff_t getQuadCount() const { return _quadsCount; }
+    const Mat4& getModelView() const { return _mv; }
+
+private:
+    uint32_t _materialID = 0;
+    GLuint _textureID = 0;
+    GLProgramState* _glProgramState = nullptr;
+    BlendFunc _blendType = BlendFunc::DISABLE;
+    const V3F_C4B_T2F_Quad* _quads = nullptr;
+    ptrdiff_t _quadsCount = 0;
+    Mat4 _mv;
+};
+
+}  // namespace kite

@@ -1,0 +1,513 @@
+#include "kite/renderer/Renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kite/base/Log.h"
+#include "kite/renderer/CustomCommand.h"
+#include "kite/renderer/GLFunctions.h"
+#include "kite/renderer/GLStateCache.h"
+#include "kite/renderer/GroupCommand.h"
+#include "kite/renderer/GroupCommandManager.h"
+#include "kite/renderer/MaterialID.h"
+#include "kite/renderer/QuadCommand.h"
+#include "kite/renderer/TrianglesCommand.h"
+
+namespace kite {
+namespace {
+
+constexpr ptrdiff_t kMaxQuads = Renderer::VBO_SIZE / 4;
+
+void setVertexPointers() {
+    const GLsizei stride = sizeof(V3F_C4B_T2F);
+    gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, position)));
+    gl.vertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                           reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, color)));
+    gl.vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, texCoords)));
+}
+
+// Copies the vertices and moves each position by the model-view matrix into world space.
+void transformVertices(V3F_C4B_T2F* dst, const V3F_C4B_T2F* src, ptrdiff_t count,
+                       const Mat4& modelView) {
+    std::memcpy(dst, src, sizeof(V3F_C4B_T2F) * static_cast<size_t>(count));
+    const float* m = modelView.m;
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        Vec3& p = dst[i].position;
+        const float x = p.x, y = p.y, z = p.z;
+        p.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+        p.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+        p.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+    }
+}
+
+}  // namespace
+
+Renderer::Renderer() : _groupCommandManager(new GroupCommandManager(this)) {
+    _commandGroupStack.push(DEFAULT_RENDER_QUEUE);
+    _renderGroups.emplace_back();
+    _visitingQueues.push_back(false);
+    _batchedCommands.reserve(BATCH_TRIAGCOMMAND_RESERVED_SIZE);
+}
+
+Renderer::~Renderer() {
+    _renderGroups.clear();
+    _groupCommandManager->release();
+    if (!_glViewAssigned) {
+        return;
+    }
+    gl.deleteBuffers(2, _buffersVBO);
+    gl.deleteBuffers(2, _quadbuffersVBO);
+    if (_useVAO) {
+        gl.deleteVertexArraysOES(1, &_buffersVAO);
+        gl.deleteVertexArraysOES(1, &_quadVAO);
+        GL::bindVAO(0);
+    }
+}
+
+void Renderer::initGLView() {
+    for (int i = 0; i < kMaxQuads; ++i) {
+        GLushort* index = _quadIndices + i * 6;
+        const GLushort first = static_cast<GLushort>(i * 4);
+        index[0] = first;
+        index[1] = first + 1;
+        index[2] = first + 2;
+        index[3] = first + 3;
+        index[4] = first + 2;
+        index[5] = first + 1;
+    }
+    gl.loadExtensions();
+    _useVAO = GL::vertexArrayObjectsUsable();
+    setupBuffer();
+    _glViewAssigned = true;
+}
+
+void Renderer::setupBuffer() {
+    if (_useVAO) {
+        setupVBOAndVAO();
+    } else {
+        setupVBO();
+    }
+}
+
+void Renderer::setupVBOAndVAO() {
+    struct Buffers {
+        GLuint* vao;
+        GLuint* vbo;
+        const void* vertices;
+        const void* indices;
+    } const sets[] = {
+        {&_buffersVAO, _buffersVBO, _verts, _indices},
+        {&_quadVAO, _quadbuffersVBO, _quadVerts, _quadIndices},
+    };
+    for (const Buffers& set : sets) {
+        gl.genVertexArraysOES(1, set.vao);
+        GL::bindVAO(*set.vao);
+        gl.genBuffers(2, set.vbo);
+        gl.bindBuffer(GL_ARRAY_BUFFER, set.vbo[0]);
+        gl.bufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * VBO_SIZE, set.vertices,
+                      GL_DYNAMIC_DRAW);
+        // The vertex array records these; the state cache's mask is for the default array.
+        gl.enableVertexAttribArray(0);
+        gl.enableVertexAttribArray(1);
+        gl.enableVertexAttribArray(2);
+        setVertexPointers();
+        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, set.vbo[1]);
+        gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * INDEX_VBO_SIZE, set.indices,
+                      GL_STATIC_DRAW);
+    }
+    GL::bindVAO(0);
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void Renderer::setupVBO() {
+    gl.genBuffers(2, _buffersVBO);
+    gl.genBuffers(2, _quadbuffersVBO);
+    mapBuffers();
+}
+
+void Renderer::mapBuffers() {
+    GL::bindVAO(0);
+    gl.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+    gl.bufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * VBO_SIZE, _verts, GL_DYNAMIC_DRAW);
+    gl.bindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
+    gl.bufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * VBO_SIZE, _quadVerts, GL_DYNAMIC_DRAW);
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * INDEX_VBO_SIZE, _indices,
+                  GL_STATIC_DRAW);
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
+    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * INDEX_VBO_SIZE, _quadIndices,
+                  GL_STATIC_DRAW);
+    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void Renderer::addCommand(RenderCommand* command) {
+    addCommand(command, _commandGroupStack.top());
+}
+
+void Renderer::addCommand(RenderCommand* command, int renderQueue) {
+    if (!command || renderQueue < 0 || renderQueue >= static_cast<int>(_renderGroups.size())) {
+        log("Renderer: refused a command for render queue %d of %d", renderQueue,
+            static_cast<int>(_renderGroups.size()));
+        return;
+    }
+    _renderGroups[renderQueue].push_back(command);
+}
+
+void Renderer::pushGroup(int renderQueueID) {
+    if (renderQueueID < 0 || renderQueueID >= static_cast<int>(_renderGroups.size())) {
+        log("Renderer: no render queue %d to push", renderQueueID);
+        return;
+    }
+    _commandGroupStack.push(renderQueueID);
+}
+
+void Renderer::popGroup() {
+    if (_commandGroupStack.size() > 1) {
+        _commandGroupStack.pop();
+    }
+}
+
+int Renderer::createRenderQueue() {
+    _renderGroups.emplace_back();
+    _visitingQueues.push_back(false);
+    return static_cast<int>(_renderGroups.size()) - 1;
+}
+
+void Renderer::render() {
+    _isRendering = true;
+    if (_glViewAssigned) {
+        for (RenderQueue& queue : _renderGroups) {
+            queue.sort();
+        }
+        visitRenderQueue(DEFAULT_RENDER_QUEUE);
+    }
+    clean();
+    _isRendering = false;
+}
+
+void Renderer::clean() {
+    for (RenderQueue& queue : _renderGroups) {
+        queue.clear();
+    }
+    _batchedCommands.clear();
+    _batchQuadCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+    _numberQuads = 0;
+    _lastMaterialID = 0;
+}
+
+void Renderer::clear() {
+    gl.depthMask(GL_TRUE);
+    gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.depthMask(GL_FALSE);
+}
+
+void Renderer::setDepthTest(bool enable) {
+    if (enable) {
+        gl.clearDepthf(1.0f);
+        gl.enable(GL_DEPTH_TEST);
+        gl.depthFunc(GL_LEQUAL);
+    } else {
+        gl.disable(GL_DEPTH_TEST);
+    }
+    _isDepthTestFor2D = enable;
+}
+
+void Renderer::setDepthStateFor2D() {
+    if (_isDepthTestFor2D) {
+        gl.enable(GL_DEPTH_TEST);
+        gl.depthMask(GL_TRUE);
+    } else {
+        gl.disable(GL_DEPTH_TEST);
+        gl.depthMask(GL_FALSE);
+    }
+}
+
+void Renderer::visitRenderQueue(int queueIndex) {
+    _visitingQueues[queueIndex] = true;
+    _renderGroups[queueIndex].saveRenderState();
+    const auto nonEmpty = [&](RenderQueue::QUEUE_GROUP group) {
+        return _renderGroups[queueIndex].getSubQueueSize(group) > 0;
+    };
+    if (nonEmpty(RenderQueue::GLOBALZ_NEG)) {
+        setDepthStateFor2D();
+        processGroup(queueIndex, RenderQueue::GLOBALZ_NEG);
+    }
+    if (nonEmpty(RenderQueue::OPAQUE_3D)) {
+        gl.depthMask(GL_TRUE);
+        gl.enable(GL_DEPTH_TEST);
+        processGroup(queueIndex, RenderQueue::OPAQUE_3D);
+    }
+    if (nonEmpty(RenderQueue::TRANSPARENT_3D)) {
+        gl.enable(GL_DEPTH_TEST);
+        gl.depthMask(GL_FALSE);
+        processGroup(queueIndex, RenderQueue::TRANSPARENT_3D);
+    }
+    if (nonEmpty(RenderQueue::GLOBALZ_ZERO)) {
+        setDepthStateFor2D();
+        processGroup(queueIndex, RenderQueue::GLOBALZ_ZERO);
+    }
+    // The positive group keeps the depth state that the groups before it left.
+    if (nonEmpty(RenderQueue::GLOBALZ_POS)) {
+        processGroup(queueIndex, RenderQueue::GLOBALZ_POS);
+    }
+    _renderGroups[queueIndex].restoreRenderState();
+    _visitingQueues[queueIndex] = false;
+}
+
+void Renderer::processGroup(int queueIndex, RenderQueue::QUEUE_GROUP group) {
+    // By index: a custom command may add to the queues while they are walked.
+    for (size_t i = 0; i < _renderGroups[queueIndex].getSubQueueSize(group); ++i) {
+        processRenderCommand(_renderGroups[queueIndex].getSubQueue(group)[i]);
+    }
+    flush();
+}
+
+void Renderer::processRenderCommand(RenderCommand* command) {
+    switch (command->getType()) {
+        case RenderCommand::Type::QUAD_COMMAND:
+            processQuadCommand(static_cast<const QuadCommand*>(command));
+            break;
+        case RenderCommand::Type::TRIANGLES_COMMAND:
+            processTrianglesCommand(static_cast<const TrianglesCommand*>(command));
+            break;
+        case RenderCommand::Type::CUSTOM_COMMAND:
+            flush();
+            static_cast<CustomCommand*>(command)->execute();
+            break;
+        case RenderCommand::Type::GROUP_COMMAND:
+            flush();
+            processGroupCommand(static_cast<GroupCommand*>(command)->getRenderQueueID());
+            break;
+        default:
+            break;
+    }
+}
+
+void Renderer::processGroupCommand(int queueIndex) {
+    if (queueIndex < 0 || queueIndex >= static_cast<int>(_renderGroups.size()) ||
+        _visitingQueues[queueIndex]) {
+        log("Renderer: a group command names render queue %d, which cannot be drawn there",
+            queueIndex);
+        return;
+    }
+    visitRenderQueue(queueIndex);
+}
+
+void Renderer::processQuadCommand(const QuadCommand* command) {
+    if (_filledIndex > 0) {
+        drawBatchedTriangles();
+        _lastMaterialID = 0;
+    }
+    const ptrdiff_t total = command->getQuads() ? command->getQuadCount() : 0;
+    if (total <= 0) {
+        return;
+    }
+    // A full batch is drawn without forgetting the material: when the next batch starts with
+    // the same one, it need not be applied again.
+    if (command->isSkipBatching() || _numberQuads + total > kMaxQuads) {
+        drawBatchedQuads();
+    }
+    // A command larger than the buffer goes in buffer-sized parts.
+    ptrdiff_t first = 0;
+    while (first < total) {
+        if (_numberQuads == kMaxQuads) {
+            drawBatchedQuads();
+        }
+        const ptrdiff_t count = std::min(total - first, kMaxQuads - _numberQuads);
+        _batchQuadCommands.push_back({command, count});
+        fillQuads(command, first, count);
+        first += count;
+    }
+    if (command->isSkipBatching()) {
+        drawBatchedQuads();
+    }
+}
+
+void Renderer::processTrianglesCommand(const TrianglesCommand* command) {
+    if (_numberQuads > 0) {
+        drawBatchedQuads();
+        _lastMaterialID = 0;
+    }
+    const TrianglesCommand::Triangles& triangles = command->getTriangles();
+    if (!triangles.verts || !triangles.indices || triangles.vertCount <= 0 ||
+        triangles.indexCount <= 0) {
+        return;
+    }
+    // 16-bit indices reach no further than the buffer's vertices.
+    const ptrdiff_t vertCount = std::min<ptrdiff_t>(triangles.vertCount, VBO_SIZE);
+    for (ptrdiff_t i = 0; i < triangles.indexCount; ++i) {
+        if (triangles.indices[i] >= vertCount) {
+            log("Renderer: skipped a triangles command whose index %d is past its %d vertices",
+                static_cast<int>(triangles.indices[i]), static_cast<int>(vertCount));
+            return;
+        }
+    }
+    if (command->isSkipBatching() || _filledVertex + vertCount > VBO_SIZE ||
+        _filledIndex + triangles.indexCount > INDEX_VBO_SIZE) {
+        drawBatchedTriangles();
+    }
+    // More indices than the buffer holds go in parts of whole triangles, each part with
+    // all the vertices.
+    constexpr ptrdiff_t kMaxPart = INDEX_VBO_SIZE - INDEX_VBO_SIZE % 3;
+    ptrdiff_t first = 0;
+    while (first < triangles.indexCount) {
+        const ptrdiff_t count = std::min(triangles.indexCount - first, kMaxPart);
+        if (_filledVertex + vertCount > VBO_SIZE || _filledIndex + count > INDEX_VBO_SIZE) {
+            drawBatchedTriangles();
+        }
+        _batchedCommands.push_back({command, count});
+        fillVerticesAndIndices(command, vertCount, first, count);
+        first += count;
+    }
+    if (command->isSkipBatching()) {
+        drawBatchedTriangles();
+    }
+}
+
+void Renderer::fillQuads(const QuadCommand* command, ptrdiff_t firstQuad, ptrdiff_t quadCount) {
+    const auto* source = reinterpret_cast<const V3F_C4B_T2F*>(command->getQuads() + firstQuad);
+    transformVertices(_quadVerts + _numberQuads * 4, source, quadCount * 4,
+                      command->getModelView());
+    _numberQuads += static_cast<int>(quadCount);
+}
+
+void Renderer::fillVerticesAndIndices(const TrianglesCommand* command, ptrdiff_t vertCount,
+                                      ptrdiff_t firstIndex, ptrdiff_t indexCount) {
+    const TrianglesCommand::Triangles& triangles = command->getTriangles();
+    transformVertices(_verts + _filledVertex, triangles.verts, vertCount, command->getModelView());
+    const GLushort offset = static_cast<GLushort>(_filledVertex);
+    for (ptrdiff_t i = 0; i < indexCount; ++i) {
+        _indices[_filledIndex + i] =
+            static_cast<GLushort>(triangles.indices[firstIndex + i] + offset);
+    }
+    _filledVertex += static_cast<int>(vertCount);
+    _filledIndex += static_cast<int>(indexCount);
+}
+
+void Renderer::uploadVertices(GLuint vao, GLuint vbo, const void* data, size_t bytes) {
+    if (_useVAO) {
+        GL::bindVAO(vao);
+        gl.bindBuffer(GL_ARRAY_BUFFER, vbo);
+        // Orphaning the old storage lets the driver keep drawing from it.
+        gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_DYNAMIC_DRAW);
+        void* mapped = gl.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+        if (mapped) {
+            std::memcpy(mapped, data, bytes);
+            gl.unmapBufferOES(GL_ARRAY_BUFFER);
+        } else {
+            log("Renderer: the vertex buffer could not be mapped; uploading %zu bytes instead",
+                bytes);
+            gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
+        }
+        gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+        gl.bindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
+        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        setVertexPointers();
+    }
+}
+
+void Renderer::drawElements(ptrdiff_t startIndex, ptrdiff_t indexCount) {
+    gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
+                    reinterpret_cast<GLvoid*>(startIndex * sizeof(GLushort)));
+    ++_drawnBatches;
+    _drawnVertices += indexCount;
+}
+
+void Renderer::unbindBuffers() {
+    if (_useVAO) {
+        GL::bindVAO(0);
+    } else {
+        gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+}
+
+void Renderer::drawBatchedQuads() {
+    if (_numberQuads <= 0 || _batchQuadCommands.empty()) {
+        return;
+    }
+    uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts,
+                   sizeof(V3F_C4B_T2F) * 4 * static_cast<size_t>(_numberQuads));
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
+
+    ptrdiff_t start = 0;
+    ptrdiff_t pending = 0;
+    for (const QuadBatch& batch : _batchQuadCommands) {
+        const uint32_t id = batch.command->getMaterialID();
+        if (id != _lastMaterialID || id == MATERIAL_ID_DO_NOT_BATCH) {
+            if (pending > 0) {
+                drawElements(start, pending);
+                start += pending;
+                pending = 0;
+            }
+            batch.command->useMaterial();
+            _lastMaterialID = id;
+        }
+        pending += batch.quadCount * 6;
+    }
+    if (pending > 0) {
+        drawElements(start, pending);
+    }
+    unbindBuffers();
+    _batchQuadCommands.clear();
+    _numberQuads = 0;
+}
+
+void Renderer::drawBatchedTriangles() {
+    if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty()) {
+        return;
+    }
+    uploadVertices(_buffersVAO, _buffersVBO[0], _verts,
+                   sizeof(V3F_C4B_T2F) * static_cast<size_t>(_filledVertex));
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * static_cast<size_t>(_filledIndex),
+                  _indices, GL_STATIC_DRAW);
+
+    ptrdiff_t start = 0;
+    ptrdiff_t pending = 0;
+    for (const TrianglesBatch& batch : _batchedCommands) {
+        const uint32_t id = batch.command->getMaterialID();
+        if (id != _lastMaterialID || id == MATERIAL_ID_DO_NOT_BATCH) {
+            if (pending > 0) {
+                drawElements(start, pending);
+                start += pending;
+                pending = 0;
+            }
+            batch.command->useMaterial();
+            _lastMaterialID = id;
+        }
+        pending += batch.indexCount;
+    }
+    if (pending > 0) {
+        drawElements(start, pending);
+    }
+    unbindBuffers();
+    _batchedCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+}
+
+void Renderer::flush() {
+    flush2D();
+}
+
+void Renderer::flush2D() {
+    if (_numberQuads > 0) {
+        drawBatchedQuads();
+        _lastMaterialID = 0;
+    }
+    if (_filledIndex > 0) {
+        drawBatchedTriangles();
+        _lastMaterialID = 0;
+    }
+}
+
+}  // namespace kite

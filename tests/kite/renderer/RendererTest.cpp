@@ -1,0 +1,525 @@
+#include "kite/renderer/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "kite/base/Director.h"
+#include "kite/renderer/CustomCommand.h"
+#include "kite/renderer/GLFunctions.h"
+#include "kite/renderer/GLProgram.h"
+#include "kite/renderer/GLProgramCache.h"
+#include "kite/renderer/GLProgramState.h"
+#include "kite/renderer/GLProgramStateCache.h"
+#include "kite/renderer/GLStateCache.h"
+#include "kite/renderer/GroupCommand.h"
+#include "kite/renderer/GroupCommandManager.h"
+#include "kite/renderer/MaterialID.h"
+#include "kite/renderer/QuadCommand.h"
+#include "kite/renderer/TrianglesCommand.h"
+#include "tests/support/GLCallCounter.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RenderTestSurface.h"
+
+namespace {
+
+using kite::BlendFunc;
+using kite::Color4B;
+using kite::CustomCommand;
+using kite::GLProgram;
+using kite::GLProgramState;
+using kite::Mat4;
+using kite::QuadCommand;
+using kite::Renderer;
+using kite::V3F_C4B_T2F_Quad;
+using kite_test::GLCallCounter;
+using kite_test::LogCapture;
+using kite_test::Pixel;
+
+constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kGreen{0, 255, 0, 255};
+constexpr Pixel kBlue{0, 0, 255, 255};
+constexpr Pixel kWhite{255, 255, 255, 255};
+constexpr Pixel kBlack{0, 0, 0, 255};
+
+// A quad from (x, y) to (x + w, y + h) in surface pixels, the texture's first row at the
+// bottom.
+V3F_C4B_T2F_Quad makeQuad(float x, float y, float w, float h, Color4B colour = Color4B::WHITE) {
+    V3F_C4B_T2F_Quad quad;
+    quad.bl = {{x, y, 0}, colour, {0, 0}};
+    quad.br = {{x + w, y, 0}, colour, {1, 0}};
+    quad.tl = {{x, y + h, 0}, colour, {0, 1}};
+    quad.tr = {{x + w, y + h, 0}, colour, {1, 1}};
+    return quad;
+}
+
+Color4B colour(Pixel p) {
+    return Color4B(p.r, p.g, p.b, p.a);
+}
+
+// Both drawing paths: vertex-array objects with mapped buffers, and plain buffers.
+enum class Path { VertexArrays, PlainBuffers };
+
+class RendererTest : public kite_test::RenderTestSurface,
+                     public ::testing::WithParamInterface<Path> {
+protected:
+    void SetUp() override {
+        RenderTestSurface::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (GetParam() == Path::PlainBuffers) {
+            forcePlainBufferPath();
+        }
+        Mat4 projection;
+        Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -1024, 1024, &projection);
+        kite::Director::getInstance()->loadMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
+                                                  projection);
+        renderer = std::make_unique<Renderer>();
+        renderer->initGLView();
+        ASSERT_EQ(renderer->usesVertexArrayObjects(), GetParam() == Path::VertexArrays);
+        spriteState = GLProgramState::getOrCreateWithGLProgramName(
+            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+        ASSERT_NE(spriteState, nullptr);
+        white = makeSolidTexture(kWhite);
+        clearTo(kBlack);
+    }
+
+    void TearDown() override {
+        renderer.reset();
+        kite::GLProgramStateCache::destroyInstance();
+        kite::GLProgramCache::destroyInstance();
+        RenderTestSurface::TearDown();
+    }
+
+    // A command of the quads, kept alive by the fixture until the test ends.
+    QuadCommand* addQuads(std::vector<V3F_C4B_T2F_Quad> quads, float globalOrder = 0,
+                          GLuint texture = 0, const BlendFunc& blend = BlendFunc::DISABLE,
+                          GLProgramState* state = nullptr, const Mat4& modelView = Mat4::IDENTITY) {
+        quadStore.push_back(std::make_unique<std::vector<V3F_C4B_T2F_Quad>>(std::move(quads)));
+        commands.push_back(std::make_unique<QuadCommand>());
+        QuadCommand* command = commands.back().get();
+        const auto& stored = *quadStore.back();
+        command->init(globalOrder, texture ? texture : white, state ? state : spriteState, blend,
+                      stored.data(), static_cast<ptrdiff_t>(stored.size()), modelView, 0);
+        renderer->addCommand(command);
+        return command;
+    }
+
+    QuadCommand* addQuad(float x, float y, float w, float h, Pixel p, float globalOrder = 0) {
+        return addQuads({makeQuad(x, y, w, h, colour(p))}, globalOrder);
+    }
+
+    std::unique_ptr<Renderer> renderer;
+    GLProgramState* spriteState = nullptr;
+    GLuint white = 0;
+    std::vector<std::unique_ptr<std::vector<V3F_C4B_T2F_Quad>>> quadStore;
+    std::vector<std::unique_ptr<QuadCommand>> commands;
+};
+
+TEST_P(RendererTest, QuadsOfKnownColoursLandWhereTheyMust) {
+    addQuad(8, 8, 16, 16, kRed);
+    addQuad(40, 40, 16, 16, kBlue);
+    Mat4 moved;
+    Mat4::createTranslation(32, 0, 0, &moved);
+    addQuads({makeQuad(8, 8, 16, 16, colour(kGreen))}, 0, 0, BlendFunc::DISABLE, nullptr, moved);
+    renderer->render();
+
+    EXPECT_EQ(readPixel(16, 16), kRed);
+    EXPECT_EQ(readPixel(8, 8), kRed);
+    EXPECT_EQ(readPixel(23, 23), kRed);
+    EXPECT_EQ(readPixel(24, 24), kBlack);
+    EXPECT_EQ(readPixel(48, 48), kBlue);
+    EXPECT_EQ(readPixel(48, 16), kGreen) << "the model-view matrix moves the quad";
+    EXPECT_EQ(readPixel(4, 60), kBlack);
+}
+
+TEST_P(RendererTest, TexturedQuadShowsEachTexelInItsPlace) {
+    const GLuint texture = makeTexture(2, 2, {kRed, kGreen, kBlue, kWhite});
+    addQuads({makeQuad(0, 0, 64, 64)}, 0, texture);
+    renderer->render();
+    EXPECT_EQ(readPixel(16, 16), kRed);
+    EXPECT_EQ(readPixel(48, 16), kGreen);
+    EXPECT_EQ(readPixel(16, 48), kBlue);
+    EXPECT_EQ(readPixel(48, 48), kWhite);
+}
+
+TEST_P(RendererTest, VertexColourTintsTheTexture) {
+    const GLuint texture = makeSolidTexture({255, 255, 255, 255});
+    addQuads({makeQuad(0, 0, 64, 64, Color4B(255, 128, 0, 255))}, 0, texture);
+    renderer->render();
+    const Pixel p = readPixel(32, 32);
+    EXPECT_EQ(p.r, 255);
+    EXPECT_NEAR(p.g, 128, 1);
+    EXPECT_EQ(p.b, 0);
+}
+
+struct BlendCase {
+    const char* name;
+    Pixel texel;
+    BlendFunc blend;
+    Pixel expected;
+};
+
+// Half-covering red over blue, the texel straight or premultiplied.
+const BlendCase kBlendCases[] = {
+    {"straight alpha", {255, 0, 0, 128}, BlendFunc::ALPHA_NON_PREMULTIPLIED, {128, 0, 127, 0}},
+    {"premultiplied", {128, 0, 0, 128}, BlendFunc::ALPHA_PREMULTIPLIED, {128, 0, 127, 0}},
+    {"premultiplied taken as straight",
+     {128, 0, 0, 128},
+     BlendFunc::ALPHA_NON_PREMULTIPLIED,
+     {64, 0, 127, 0}},
+    {"blending off", {128, 0, 0, 128}, BlendFunc::DISABLE, {128, 0, 0, 0}},
+    {"additive", {100, 0, 0, 255}, {GL_ONE, GL_ONE}, {100, 0, 255, 0}},
+};
+
+TEST_P(RendererTest, BlendFunctionsCombineWithWhatIsBelow) {
+    for (const BlendCase& c : kBlendCases) {
+        SCOPED_TRACE(c.name);
+        clearTo(kBlue);
+        const GLuint texture = makeSolidTexture(c.texel);
+        addQuads({makeQuad(0, 0, 64, 64)}, 0, texture, c.blend);
+        renderer->render();
+        const Pixel p = readPixel(32, 32);
+        EXPECT_NEAR(p.r, c.expected.r, 2);
+        EXPECT_NEAR(p.g, c.expected.g, 2);
+        EXPECT_NEAR(p.b, c.expected.b, 2);
+    }
+}
+
+TEST_P(RendererTest, OverlapsDrawInTheOrderOfGlobalThenLocalZ) {
+    // Added in an order unlike the drawing order; each later one covers part of the one
+    // drawn before it.
+    addQuad(16, 16, 48, 48, kWhite, 2);  // drawn last: global order 2
+    addQuad(0, 0, 48, 48, kRed, -1);     // drawn first
+    addQuad(8, 8, 48, 48, kGreen, 0);    // then the global order 0 commands, as added
+    addQuad(12, 12, 48, 48, kBlue, 0);
+    addQuad(14, 14, 48, 48, kRed, 1);  // then the positive orders, smallest first
+    renderer->render();
+
+    EXPECT_EQ(readPixel(4, 4), kRed);
+    EXPECT_EQ(readPixel(10, 10), kGreen);
+    EXPECT_EQ(readPixel(13, 13), kBlue);
+    EXPECT_EQ(readPixel(15, 15), kRed);
+    EXPECT_EQ(readPixel(40, 40), kWhite);
+}
+
+TEST_P(RendererTest, EqualGlobalOrdersKeepTheOrderOfAdding) {
+    addQuad(0, 0, 32, 32, kRed, 3);
+    addQuad(0, 0, 32, 32, kGreen, 3);
+    addQuad(32, 32, 32, 32, kGreen, -3);
+    addQuad(32, 32, 32, 32, kBlue, -3);
+    renderer->render();
+    EXPECT_EQ(readPixel(16, 16), kGreen);
+    EXPECT_EQ(readPixel(48, 48), kBlue);
+}
+
+TEST_P(RendererTest, QuadsSharingAMaterialDrawInOneCall) {
+    for (int i = 0; i < 10; ++i) {
+        addQuad(i * 6.0f, 0, 4, 4, kRed);
+    }
+    renderer->render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(renderer->getDrawnVertices(), 60);
+    EXPECT_EQ(readPixel(56, 2), kRed);
+}
+
+// What the middle one of three quad commands has that its neighbours have not.
+enum class Change { Texture, Blend, Program, CustomBetween, OwnUniforms };
+
+struct BatchCase {
+    const char* name;
+    Change change;
+    int batches;
+};
+
+const BatchCase kBatchCases[] = {
+    {"another texture", Change::Texture, 3},
+    {"another blend function", Change::Blend, 3},
+    {"another program", Change::Program, 3},
+    {"a custom command in between", Change::CustomBetween, 2},
+    {"a program with uniforms of its own", Change::OwnUniforms, 3},
+};
+
+TEST_P(RendererTest, AnyChangeOfMaterialStartsANewBatch) {
+    for (const BatchCase& c : kBatchCases) {
+        SCOPED_TRACE(c.name);
+        renderer->clearDrawStats();
+        CustomCommand custom;
+        addQuad(0, 0, 8, 8, kRed);
+        switch (c.change) {
+            case Change::Texture:
+                addQuads({makeQuad(8, 0, 8, 8)}, 0, makeSolidTexture(kGreen));
+                break;
+            case Change::Blend:
+                addQuads({makeQuad(8, 0, 8, 8)}, 0, 0, BlendFunc::ALPHA_PREMULTIPLIED);
+                break;
+            case Change::Program:
+                addQuads({makeQuad(8, 0, 8, 8)}, 0, 0, BlendFunc::DISABLE,
+                         GLProgramState::getOrCreateWithGLProgramName(
+                             GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
+                break;
+            case Change::CustomBetween:
+                custom.init(0);
+                renderer->addCommand(&custom);
+                break;
+            case Change::OwnUniforms: {
+                GLProgramState* tinted = GLProgramState::getOrCreateWithGLProgramName(
+                    GLProgram::SHADER_NAME_POSITION_TEXTURE_U_COLOR);
+                tinted->setUniformVec4("u_color", kite::Vec4(1, 1, 1, 1));
+                EXPECT_EQ(addQuads({makeQuad(8, 0, 8, 8)}, 0, 0, BlendFunc::DISABLE, tinted)
+                              ->getMaterialID(),
+                          kite::MATERIAL_ID_DO_NOT_BATCH);
+                break;
+            }
+        }
+        addQuad(16, 0, 8, 8, kRed);
+        renderer->render();
+        EXPECT_EQ(renderer->getDrawnBatches(), c.batches);
+    }
+}
+
+TEST_P(RendererTest, CommandsWithUniformsOfTheirOwnAlwaysDrawAlone) {
+    GLProgramState* tinted = GLProgramState::getOrCreateWithGLProgramName(
+        GLProgram::SHADER_NAME_POSITION_TEXTURE_U_COLOR);
+    tinted->setUniformVec4("u_color", kite::Vec4(0, 1, 0, 1));
+    for (int i = 0; i < 3; ++i) {
+        addQuads({makeQuad(i * 16.0f, 0, 8, 8)}, 0, 0, BlendFunc::DISABLE, tinted);
+    }
+    renderer->render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 3);
+    EXPECT_EQ(readPixel(36, 4), kGreen);
+}
+
+TEST_P(RendererTest, FullBufferIsDrawnWhenTheNextQuadArrives) {
+    const int quads = Renderer::VBO_SIZE / 4 + 1;
+    for (int i = 0; i < quads; ++i) {
+        addQuad(float(i % 64), 0, 1, 1, kRed);
+    }
+    renderer->render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 2);
+    EXPECT_EQ(renderer->getDrawnVertices(), quads * 6);
+}
+
+TEST_P(RendererTest, CommandLargerThanTheBuffersIsDrawnInParts) {
+    // Two buffers and a bit of off-screen quads, the visible ones at the very end; the quad
+    // batched before them is drawn first, on its own.
+    const int quads = Renderer::VBO_SIZE / 2 + 100;
+    std::vector<V3F_C4B_T2F_Quad> many(quads, makeQuad(-10, -10, 1, 1));
+    many[quads - 1] = makeQuad(32, 32, 32, 32, colour(kGreen));
+    many[quads - 2] = makeQuad(0, 0, 32, 32, colour(kBlue));
+    addQuad(0, 32, 32, 32, kRed);
+    addQuads(std::move(many));
+    renderer->render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 4);
+    EXPECT_EQ(renderer->getDrawnVertices(), (quads + 1) * 6);
+    EXPECT_EQ(readPixel(16, 48), kRed);
+    EXPECT_EQ(readPixel(16, 16), kBlue);
+    EXPECT_EQ(readPixel(48, 48), kGreen);
+}
+
+TEST_P(RendererTest, TwoDimensionalGroupsDrawWithoutDepthAndStateIsRestored) {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    GLboolean depthTest = GL_TRUE;
+    GLboolean depthMask = GL_TRUE;
+    CustomCommand probe;
+    probe.init(0);
+    probe.func = [&] {
+        depthTest = glIsEnabled(GL_DEPTH_TEST);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    };
+    renderer->addCommand(&probe);
+    renderer->render();
+    EXPECT_EQ(depthTest, GL_FALSE);
+    EXPECT_EQ(depthMask, GL_FALSE);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLboolean mask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(mask, GL_TRUE);
+
+    renderer->setDepthTest(true);
+    renderer->addCommand(&probe);
+    renderer->render();
+    EXPECT_EQ(depthTest, GL_TRUE);
+    EXPECT_EQ(depthMask, GL_TRUE);
+}
+
+TEST_P(RendererTest, ClearLeavesDepthWritesOff) {
+    glClearColor(0, 1, 0, 1);
+    renderer->clear();
+    EXPECT_EQ(readPixel(5, 5), kGreen);
+    GLboolean mask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(mask, GL_FALSE);
+}
+
+TEST_P(RendererTest, GroupCommandDrawsItsQueueInItsPlace) {
+    kite::GroupCommand group;
+    group.init(1, Mat4::IDENTITY, 0);
+    group.setRenderQueueID(renderer->getGroupCommandManager()->getGroupID());
+    ASSERT_NE(group.getRenderQueueID(), kite::DEFAULT_RENDER_QUEUE);
+    addQuad(0, 0, 64, 64, kRed, 2);
+    renderer->addCommand(&group);
+    renderer->pushGroup(group.getRenderQueueID());
+    // Inside the group these sort among themselves, and all of them draw at order 1.
+    addQuad(0, 0, 32, 32, kBlue, 5);
+    addQuad(0, 0, 32, 32, kGreen, -5);
+    renderer->popGroup();
+    addQuad(0, 0, 16, 16, kWhite, 0);
+    renderer->render();
+    EXPECT_EQ(readPixel(8, 8), kRed) << "the order 2 quad covers the group";
+    renderer->clearDrawStats();
+
+    renderer->addCommand(&group);
+    renderer->pushGroup(group.getRenderQueueID());
+    addQuad(0, 0, 32, 32, kBlue, 5);
+    addQuad(0, 0, 32, 32, kGreen, -5);
+    renderer->popGroup();
+    renderer->render();
+    EXPECT_EQ(readPixel(8, 8), kBlue);
+}
+
+TEST_P(RendererTest, GroupCommandNamingItsOwnQueueIsRefused) {
+    LogCapture log;
+    kite::GroupCommand loop;
+    loop.init(0, Mat4::IDENTITY, 0);
+    loop.setRenderQueueID(kite::DEFAULT_RENDER_QUEUE);
+    renderer->addCommand(&loop);
+    addQuad(0, 0, 8, 8, kRed);
+    renderer->render();
+    EXPECT_TRUE(log.contains("group command")) << log.text();
+    EXPECT_EQ(readPixel(4, 4), kRed);
+}
+
+TEST_P(RendererTest, TrianglesDrawAndBadIndicesAreRefused) {
+    const kite::V3F_C4B_T2F vertices[] = {
+        {{0, 0, 0}, colour(kGreen), {0, 0}},
+        {{64, 0, 0}, colour(kGreen), {1, 0}},
+        {{0, 64, 0}, colour(kGreen), {0, 1}},
+    };
+    const unsigned short indices[] = {0, 1, 2};
+    kite::TrianglesCommand triangles;
+    triangles.init(0, white, spriteState, BlendFunc::DISABLE, {vertices, indices, 3, 3},
+                   Mat4::IDENTITY, 0);
+    renderer->addCommand(&triangles);
+    renderer->render();
+    EXPECT_EQ(readPixel(8, 8), kGreen);
+    EXPECT_EQ(readPixel(56, 56), kBlack);
+    EXPECT_EQ(renderer->getDrawnVertices(), 3);
+
+    LogCapture log;
+    const unsigned short bad[] = {0, 1, 3};
+    kite::TrianglesCommand broken;
+    broken.init(0, white, spriteState, BlendFunc::DISABLE, {vertices, bad, 3, 3}, Mat4::IDENTITY,
+                0);
+    renderer->addCommand(&broken);
+    renderer->render();
+    EXPECT_TRUE(log.contains("past its 3 vertices")) << log.text();
+    EXPECT_EQ(renderer->getDrawnVertices(), 3);
+}
+
+TEST_P(RendererTest, QuadsAfterTrianglesStartANewBatch) {
+    const kite::V3F_C4B_T2F vertices[] = {
+        {{0, 0, 0}, colour(kGreen), {0, 0}},
+        {{32, 0, 0}, colour(kGreen), {1, 0}},
+        {{0, 32, 0}, colour(kGreen), {0, 1}},
+    };
+    const unsigned short indices[] = {0, 1, 2};
+    kite::TrianglesCommand triangles;
+    triangles.init(0, white, spriteState, BlendFunc::DISABLE, {vertices, indices, 3, 3},
+                   Mat4::IDENTITY, 0);
+    addQuad(32, 32, 32, 32, kRed);
+    renderer->addCommand(&triangles);
+    addQuad(32, 0, 32, 32, kBlue);
+    renderer->render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 3);
+    EXPECT_EQ(readPixel(4, 4), kGreen);
+    EXPECT_EQ(readPixel(48, 48), kRed);
+    EXPECT_EQ(readPixel(48, 16), kBlue);
+}
+
+TEST_P(RendererTest, PathMakesOnlyItsOwnCalls) {
+    addQuad(0, 0, 8, 8, kRed);
+    GLCallCounter calls;
+    renderer->render();
+    const bool vertexArrays = GetParam() == Path::VertexArrays;
+    EXPECT_EQ(calls.count("glMapBufferOES") > 0, vertexArrays);
+    EXPECT_EQ(calls.count("glBindVertexArrayOES") > 0, vertexArrays);
+    EXPECT_EQ(calls.count("glVertexAttribPointer") > 0, !vertexArrays);
+    EXPECT_EQ(calls.count("glDrawElements"), 1);
+}
+
+TEST_P(RendererTest, UnchangedMaterialMakesNoStateCalls) {
+    addQuad(0, 0, 8, 8, kRed);
+    renderer->render();
+    addQuad(0, 0, 8, 8, kRed);
+    GLCallCounter calls;
+    renderer->render();
+    EXPECT_EQ(calls.count("glUseProgram"), 0);
+    EXPECT_EQ(calls.count("glBindTexture"), 0);
+    EXPECT_EQ(calls.count("glBlendFunc"), 0);
+    EXPECT_EQ(calls.count("glUniformMatrix4fv"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, RendererTest,
+                         ::testing::Values(Path::VertexArrays, Path::PlainBuffers),
+                         [](const ::testing::TestParamInfo<Path>& info) {
+                             return info.param == Path::VertexArrays ? "VertexArrays"
+                                                                     : "PlainBuffers";
+                         });
+
+// Without a GL view the renderer draws nothing, and still forgets what was queued.
+class RendererWithoutViewTest : public kite_test::RenderTestSurface {};
+
+TEST_F(RendererWithoutViewTest, RenderBeforeInitDrawsNothingAndForgets) {
+    auto renderer = std::make_unique<Renderer>();
+    CustomCommand command;
+    int calls = 0;
+    command.func = [&] { ++calls; };
+    renderer->addCommand(&command);
+    renderer->render();
+    EXPECT_EQ(calls, 0);
+    renderer->initGLView();
+    renderer->render();
+    EXPECT_EQ(calls, 0);
+    renderer->addCommand(&command);
+    renderer->render();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(RendererWithoutViewTest, FailedMappingFallsBackToAPlainUpload) {
+    auto renderer = std::make_unique<Renderer>();
+    renderer->initGLView();
+    ASSERT_TRUE(renderer->usesVertexArrayObjects());
+    Mat4 projection;
+    Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -1024, 1024, &projection);
+    kite::Director::getInstance()->loadMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
+                                              projection);
+    const GLuint texture = makeSolidTexture(kGreen);
+    clearTo(kBlack);
+    const V3F_C4B_T2F_Quad quad = makeQuad(0, 0, 64, 64);
+    QuadCommand command;
+    command.init(0, texture,
+                 GLProgramState::getOrCreateWithGLProgramName(
+                     GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP),
+                 BlendFunc::DISABLE, &quad, 1, Mat4::IDENTITY, 0);
+    renderer->addCommand(&command);
+
+    LogCapture log;
+    const auto savedMap = kite::gl.mapBufferOES;
+    kite::gl.mapBufferOES = [](GLenum, GLenum) -> void* { return nullptr; };
+    renderer->render();
+    kite::gl.mapBufferOES = savedMap;
+    EXPECT_TRUE(log.contains("could not be mapped")) << log.text();
+    EXPECT_EQ(readPixel(32, 32), kGreen);
+
+    renderer.reset();
+    kite::GLProgramStateCache::destroyInstance();
+    kite::GLProgramCache::destroyInstance();
+}
+
+}  // namespace
