@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+// The platform's file manager: existence tests and whole-file reads and writes.
+class FileManager {
+public:
+    static FileManager& shared();
+
+    // True for anything that exists at the path, folders included.
+    bool fileExistsAtPath(const std::string& path) const;
+
+    // The bytes of a regular file; nothing for a missing file, a folder or a read error.
+    std::optional<std::string> contentsAtPath(const std::string& path) const;
+
+    // Writes the bytes to a fresh file beside the target, flushes it to the disk and renames
+    // it over the target, so that readers, and a process killed at any moment, see either
+    // the old file or the new one whole. An existing file keeps its permissions.
+    bool writeAtomically(const std::string& path, const std::string& bytes) const;
+};
+
+}  // namespace host

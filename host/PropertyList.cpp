@@ -1,0 +1,339 @@
+#include "host/PropertyList.h"
+
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include "host/FileManager.h"
+
+namespace host {
+namespace {
+
+constexpr int kMaxDepth = 256;
+
+struct PlistDeleter {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistHandle = std::unique_ptr<void, PlistDeleter>;
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+
+// libplist stops the process when it hands out a dictionary key that holds a zero byte,
+// which only the binary form can carry. This walks the binary form's offset table and
+// dictionaries, enough to find such keys before libplist parses the list. A list the walk
+// cannot follow is refused too; libplist would reject it as well.
+class BinaryKeyCheck {
+public:
+    BinaryKeyCheck(const unsigned char* bytes, size_t size) : _bytes(bytes), _size(size) {
+        constexpr size_t kTrailerSize = 32;
+        if (size < 8 + kTrailerSize) {
+            return;
+        }
+        size_t trailer = size - kTrailerSize;
+        _offsetSize = bytes[trailer + 6];
+        _refSize = bytes[trailer + 7];
+        _valid = read(trailer + 8, 8, _count) && read(trailer + 24, 8, _table) &&
+                 _offsetSize >= 1 && _offsetSize <= 8 && _refSize >= 1 && _refSize <= 8 &&
+                 _table <= trailer && (trailer - _table) / _offsetSize >= _count;
+    }
+
+    bool keysAreCStrings() const {
+        if (!_valid) {
+            return false;
+        }
+        for (uint64_t i = 0; i < _count; ++i) {
+            uint64_t at = 0;
+            if (!objectOffset(i, at)) {
+                return false;
+            }
+            if ((_bytes[at] >> 4) == 0xD && !dictionaryKeysAreCStrings(at)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool read(uint64_t at, uint64_t width, uint64_t& value) const {
+        if (at > _size || _size - at < width) {
+            return false;
+        }
+        value = 0;
+        for (uint64_t i = 0; i < width; ++i) {
+            value = value << 8 | _bytes[at + i];
+        }
+        return true;
+    }
+
+    bool objectOffset(uint64_t index, uint64_t& at) const {
+        return index < _count && read(_table + index * _offsetSize, _offsetSize, at) && at < _size;
+    }
+
+    // The element count of the object at `at`, and where its elements start.
+    bool elements(uint64_t at, uint64_t& count, uint64_t& start) const {
+        count = _bytes[at] & 0x0F;
+        start = at + 1;
+        if (count != 0x0F) {
+            return true;
+        }
+        if (start >= _size || (_bytes[start] >> 4) != 0x1) {
+            return false;
+        }
+        uint64_t width = uint64_t{1} << (_bytes[start] & 0x0F);
+        start += 1;
+        if (width > 8 || !read(start, width, count)) {
+            return false;
+        }
+        start += width;
+        return count <= _size;
+    }
+
+    bool dictionaryKeysAreCStrings(uint64_t at) const {
+        uint64_t count = 0;
+        uint64_t refs = 0;
+        if (!elements(at, count, refs)) {
+            return false;
+        }
+        for (uint64_t i = 0; i < count; ++i) {
+            uint64_t key = 0;
+            uint64_t keyAt = 0;
+            if (!read(refs + i * _refSize, _refSize, key) || !objectOffset(key, keyAt) ||
+                !holdsNoZero(keyAt)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // True for anything but an ASCII (0x5) or UTF-16 (0x6) string with a zero unit.
+    bool holdsNoZero(uint64_t at) const {
+        unsigned kind = _bytes[at] >> 4;
+        if (kind != 0x5 && kind != 0x6) {
+            return true;
+        }
+        uint64_t count = 0;
+        uint64_t start = 0;
+        uint64_t width = kind == 0x5 ? 1 : 2;
+        if (!elements(at, count, start) || start > _size || (_size - start) / width < count) {
+            return false;
+        }
+        for (uint64_t i = 0; i < count; ++i) {
+            const unsigned char* unit = _bytes + start + i * width;
+            if (unit[0] == 0 && (width == 1 || unit[1] == 0)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const unsigned char* _bytes;
+    size_t _size;
+    uint64_t _offsetSize = 0;
+    uint64_t _refSize = 0;
+    uint64_t _count = 0;
+    uint64_t _table = 0;
+    bool _valid = false;
+};
+
+std::optional<PlistValue> fromNode(plist_t node, int depth);
+
+std::optional<PlistValue> fromArray(plist_t node, int depth) {
+    PlistValue result = PlistValue::array();
+    uint32_t count = plist_array_get_size(node);
+    for (uint32_t i = 0; i < count; ++i) {
+        plist_t item = plist_array_get_item(node, i);
+        if (!item) {
+            return std::nullopt;
+        }
+        if (plist_get_node_type(item) == PLIST_UID) {
+            continue;
+        }
+        std::optional<PlistValue> value = fromNode(item, depth + 1);
+        if (!value) {
+            return std::nullopt;
+        }
+        result.items().push_back(std::move(*value));
+    }
+    return result;
+}
+
+std::optional<PlistValue> fromDictionary(plist_t node, int depth) {
+    PlistValue result = PlistValue::dictionary();
+    plist_dict_iter rawIter = nullptr;
+    plist_dict_new_iter(node, &rawIter);
+    std::unique_ptr<void, FreeDeleter> iter(rawIter);
+    for (;;) {
+        char* rawKey = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, iter.get(), &rawKey, &item);
+        std::unique_ptr<char, FreeDeleter> key(rawKey);
+        if (!item) {
+            return result;
+        }
+        if (!key) {
+            return std::nullopt;
+        }
+        if (plist_get_node_type(item) == PLIST_UID) {
+            continue;
+        }
+        std::optional<PlistValue> value = fromNode(item, depth + 1);
+        if (!value) {
+            return std::nullopt;
+        }
+        result.entries().emplace(key.get(), std::move(*value));
+    }
+}
+
+std::optional<PlistValue> fromNode(plist_t node, int depth) {
+    if (depth > kMaxDepth) {
+        return std::nullopt;
+    }
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return PlistValue::boolean(value != 0);
+        }
+        case PLIST_UINT: {
+            uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            return PlistValue::integer(static_cast<int64_t>(value));
+        }
+        case PLIST_REAL: {
+            double value = 0.0;
+            plist_get_real_val(node, &value);
+            return PlistValue::real(value);
+        }
+        case PLIST_STRING: {
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            return PlistValue::string(text ? std::string(text, length) : std::string());
+        }
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            const char* bytes = plist_get_data_ptr(node, &length);
+            return PlistValue::data(bytes ? std::string(bytes, length) : std::string());
+        }
+        case PLIST_DATE: {
+            int32_t seconds = 0;
+            int32_t micros = 0;
+            plist_get_date_val(node, &seconds, &micros);
+            return PlistValue::date(seconds + micros / 1e6);
+        }
+        case PLIST_ARRAY:
+            return fromArray(node, depth);
+        case PLIST_DICT:
+            return fromDictionary(node, depth);
+        default:
+            return std::nullopt;
+    }
+}
+
+PlistHandle toNode(const PlistValue& value, int depth) {
+    if (depth > kMaxDepth) {
+        return nullptr;
+    }
+    switch (value.kind()) {
+        case PlistValue::Kind::Boolean:
+            return PlistHandle(plist_new_bool(value.booleanValue() ? 1 : 0));
+        case PlistValue::Kind::Integer:
+            return PlistHandle(plist_new_uint(static_cast<uint64_t>(value.integerValue())));
+        case PlistValue::Kind::Real:
+            return PlistHandle(plist_new_real(value.realValue()));
+        case PlistValue::Kind::String:
+            if (!isValidUTF8(value.bytes())) {
+                return nullptr;
+            }
+            return PlistHandle(plist_new_string(value.bytes().c_str()));
+        case PlistValue::Kind::Data:
+            return PlistHandle(plist_new_data(value.bytes().data(), value.bytes().size()));
+        case PlistValue::Kind::Date: {
+            double seconds = value.realValue();
+            if (!(seconds >= std::numeric_limits<int32_t>::min() &&
+                  seconds < std::numeric_limits<int32_t>::max())) {
+                return nullptr;
+            }
+            auto whole = static_cast<int32_t>(seconds);
+            return PlistHandle(
+                plist_new_date(whole, static_cast<int32_t>((seconds - whole) * 1e6)));
+        }
+        case PlistValue::Kind::Array: {
+            PlistHandle array(plist_new_array());
+            for (const PlistValue& item : value.items()) {
+                PlistHandle child = toNode(item, depth + 1);
+                if (!child) {
+                    return nullptr;
+                }
+                plist_array_append_item(array.get(), child.release());
+            }
+            return array;
+        }
+        case PlistValue::Kind::Dictionary: {
+            PlistHandle dict(plist_new_dict());
+            for (const auto& [key, item] : value.entries()) {
+                PlistHandle child = toNode(item, depth + 1);
+                if (!child || !isValidUTF8(key)) {
+                    return nullptr;
+                }
+                plist_dict_set_item(dict.get(), key.c_str(), child.release());
+            }
+            return dict;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<PlistValue> parsePropertyList(const char* bytes, size_t size) {
+    if (!bytes || size > std::numeric_limits<uint32_t>::max()) {
+        return std::nullopt;
+    }
+    if (plist_is_binary(bytes, static_cast<uint32_t>(size)) &&
+        !BinaryKeyCheck(reinterpret_cast<const unsigned char*>(bytes), size).keysAreCStrings()) {
+        return std::nullopt;
+    }
+    plist_t raw = nullptr;
+    plist_from_memory(bytes, static_cast<uint32_t>(size), &raw);
+    PlistHandle root(raw);
+    if (!root) {
+        return std::nullopt;
+    }
+    return fromNode(root.get(), 0);
+}
+
+std::optional<PlistValue> readPropertyListFile(const std::string& path) {
+    std::optional<std::string> bytes = FileManager::shared().contentsAtPath(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return parsePropertyList(bytes->data(), bytes->size());
+}
+
+std::optional<std::string> propertyListXML(const PlistValue& root) {
+    PlistHandle node = toNode(root, 0);
+    if (!node) {
+        return std::nullopt;
+    }
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node.get(), &xml, &length);
+    if (!xml) {
+        return std::nullopt;
+    }
+    std::string text(xml, length);
+    plist_to_xml_free(xml);
+    return text;
+}
+
+bool writePropertyListFile(const PlistValue& root, const std::string& path) {
+    std::optional<std::string> xml = propertyListXML(root);
+    return xml && FileManager::shared().writeAtomically(path, *xml);
+}
+
+}  // namespace host

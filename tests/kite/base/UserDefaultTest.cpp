@@ -1,0 +1,260 @@
+#include "kite/base/UserDefault.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "host/DefaultsStore.h"
+#include "host/PropertyList.h"
+#include "kite/platform/FileUtils.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+using kite::Data;
+using kite::UserDefault;
+using kite_test::ScratchFolder;
+
+// The store and the legacy path are taken once per process (each test runs in its own under
+// ctest), so the folders are set before the first use and kept for the process.
+class UserDefaultTest : public testing::Test {
+protected:
+    static ScratchFolder& folder() {
+        static ScratchFolder scratch;
+        return scratch;
+    }
+
+    void SetUp() override {
+        ::setenv("KITE_RESOURCES", folder().at("resources").c_str(), 1);
+        ::setenv("KITE_DOCUMENTS", folder().at("documents").c_str(), 1);
+        ::setenv("KITE_CACHES", folder().at("caches").c_str(), 1);
+        folder().makeFolder("caches");
+        folder().makeFolder("documents");
+    }
+
+    void TearDown() override {
+        UserDefault::destroyInstance();
+        kite::FileUtils::destroyInstance();
+    }
+
+    static std::string storePath() { return folder().at("documents/UserDefaults.plist"); }
+    static std::string legacyPath() { return folder().at("caches/UserDefault.xml"); }
+
+    static void writeLegacy(const std::string& elements) {
+        folder().write("caches/UserDefault.xml",
+                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot>" + elements +
+                           "</userDefaultRoot>\n");
+    }
+    static std::string legacy() { return folder().read("caches/UserDefault.xml"); }
+    static bool legacyExists() { return folder().exists("caches/UserDefault.xml"); }
+
+    // What a fresh reader of the file sees, with no help from this process's memory.
+    static host::DefaultsStore onDisk() { return host::DefaultsStore(storePath()); }
+};
+
+Data bytes(const std::string& text) {
+    Data data;
+    data.copy(reinterpret_cast<const unsigned char*>(text.data()),
+              static_cast<ssize_t>(text.size()));
+    return data;
+}
+
+std::string text(const Data& data) {
+    return std::string(reinterpret_cast<const char*>(data.getBytes()),
+                       static_cast<size_t>(data.getSize()));
+}
+
+TEST_F(UserDefaultTest, GettersGiveTheirDefaultsUntilSetAndTheValuesAfter) {
+    UserDefault* defaults = UserDefault::getInstance();
+    ASSERT_EQ(defaults, UserDefault::getInstance());
+    EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 0);
+    EXPECT_EQ(defaults->getIntegerForKey("cLevel", -4), -4);
+    EXPECT_TRUE(defaults->getBoolForKey("b", true));
+    EXPECT_EQ(defaults->getFloatForKey("f", 1.5f), 1.5f);
+    EXPECT_EQ(defaults->getDoubleForKey("d", 2.5), 2.5);
+    EXPECT_EQ(defaults->getStringForKey("s", "none"), "none");
+    EXPECT_EQ(text(defaults->getDataForKey("data", bytes("dflt"))), "dflt");
+
+    defaults->setIntegerForKey("cLevel", 7);
+    defaults->setBoolForKey("b", false);
+    defaults->setFloatForKey("f", 0.1f);
+    defaults->setDoubleForKey("d", 0.1);
+    defaults->setStringForKey("s", std::string("ring\0toss", 9));
+    defaults->setDataForKey("data", bytes(std::string("\0\xFF\x01", 3)));
+    defaults->setDataForKey("emptyData", Data());
+
+    EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 7);
+    EXPECT_FALSE(defaults->getBoolForKey("b", true));
+    EXPECT_EQ(defaults->getFloatForKey("f", 0), 0.1f);
+    EXPECT_EQ(defaults->getDoubleForKey("d", 0), 0.1);
+    EXPECT_EQ(defaults->getStringForKey("s", ""), "ring");
+    EXPECT_EQ(text(defaults->getDataForKey("data", Data())), std::string("\0\xFF\x01", 3));
+    EXPECT_TRUE(defaults->getDataForKey("emptyData", bytes("dflt")).isNull());
+
+    // Mismatched kinds convert as the store does; data refuses to be a number.
+    EXPECT_EQ(defaults->getStringForKey("cLevel", ""), "7");
+    EXPECT_EQ(defaults->getDoubleForKey("cLevel", 0), 7.0);
+    EXPECT_EQ(defaults->getIntegerForKey("data", 9), 9);
+    EXPECT_EQ(text(defaults->getDataForKey("cLevel", bytes("dflt"))), "dflt");
+}
+
+TEST_F(UserDefaultTest, EveryChangeIsOnDiskWithoutAFlush) {
+    UserDefault* defaults = UserDefault::getInstance();
+    defaults->setIntegerForKey("comeInLevel", 12);
+    EXPECT_EQ(onDisk().intForKey("comeInLevel"), 12);
+    defaults->setStringForKey("name", "x");
+    EXPECT_EQ(onDisk().stringForKey("name"), "x");
+    defaults->setIntegerForKey("comeInLevel", 13);
+    EXPECT_EQ(onDisk().intForKey("comeInLevel"), 13);
+}
+
+TEST_F(UserDefaultTest, NullKeysGiveDefaultsAndStoreNothing) {
+    UserDefault* defaults = UserDefault::getInstance();
+    writeLegacy("<a>1</a>");
+    defaults->setIntegerForKey(nullptr, 3);
+    EXPECT_EQ(defaults->getIntegerForKey(nullptr, 5), 5);
+    EXPECT_EQ(defaults->getStringForKey(nullptr, "d"), "d");
+    EXPECT_NE(legacy().find("<a>1</a>"), std::string::npos);
+}
+
+TEST_F(UserDefaultTest, LegacyValuesMoveIntoTheStoreOnFirstRead) {
+    writeLegacy(
+        "<cLevel>5</cLevel><on>true</on><shout>TRUE</shout><f>2.5</f><d>0.125</d>"
+        "<s>a &amp; b</s><blob>QUJD</blob><big>99999999999</big><keep>stays</keep>");
+    UserDefault* defaults = UserDefault::getInstance();
+
+    EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 5);
+    EXPECT_EQ(onDisk().intForKey("cLevel"), 5);
+    EXPECT_EQ(legacy().find("cLevel"), std::string::npos);
+    EXPECT_NE(legacy().find("<keep>stays</keep>"), std::string::npos);
+    EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 5);
+
+    EXPECT_TRUE(defaults->getBoolForKey("on", false));
+    EXPECT_FALSE(defaults->getBoolForKey("shout", true));
+    EXPECT_EQ(onDisk().boolForKey("shout"), false);
+    EXPECT_EQ(defaults->getFloatForKey("f", 0), 2.5f);
+    EXPECT_EQ(defaults->getDoubleForKey("d", 0), 0.125);
+    EXPECT_EQ(defaults->getStringForKey("s", ""), "a & b");
+    EXPECT_EQ(text(defaults->getDataForKey("blob", Data())), "ABC");
+    EXPECT_EQ(onDisk().dataForKey("blob"), "ABC");
+    EXPECT_EQ(defaults->getIntegerForKey("big"), INT_MAX);
+
+    for (const char* gone : {"<on>", "<shout>", "<f>", "<d>", "<s>", "<blob>", "<big>"}) {
+        EXPECT_EQ(legacy().find(gone), std::string::npos) << gone;
+    }
+    EXPECT_NE(legacy().find("<keep>stays</keep>"), std::string::npos);
+}
+
+TEST_F(UserDefaultTest, UndecodableDataStaysAndTextlessElementsGo) {
+    writeLegacy("<blob>Q=</blob><empty/><hollow></hollow><other>1</other>");
+    UserDefault* defaults = UserDefault::getInstance();
+    defaults->setIntegerForKey("empty", 8);
+
+    EXPECT_EQ(text(defaults->getDataForKey("blob", bytes("dflt"))), "dflt");
+    EXPECT_NE(legacy().find("<blob>Q=</blob>"), std::string::npos);
+
+    EXPECT_EQ(defaults->getIntegerForKey("hollow", 4), 4);
+    EXPECT_EQ(legacy().find("hollow"), std::string::npos);
+    EXPECT_NE(legacy().find("<other>1</other>"), std::string::npos);
+}
+
+TEST_F(UserDefaultTest, SettingAKeyDropsItsLegacyElement) {
+    writeLegacy("<cLevel>5</cLevel><other>1</other>");
+    UserDefault* defaults = UserDefault::getInstance();
+    defaults->setIntegerForKey("cLevel", 9);
+    EXPECT_EQ(legacy().find("cLevel"), std::string::npos);
+    EXPECT_EQ(onDisk().intForKey("cLevel"), 9);
+    EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 9);
+}
+
+TEST_F(UserDefaultTest, TheLegacyFileIsDeletedOnceItsRootIsEmpty) {
+    writeLegacy("<only>3</only>");
+    UserDefault* defaults = UserDefault::getInstance();
+    EXPECT_EQ(defaults->getIntegerForKey("only"), 3);
+    EXPECT_TRUE(legacyExists());
+    EXPECT_EQ(defaults->getIntegerForKey("anything"), 0);
+    EXPECT_FALSE(legacyExists());
+}
+
+TEST_F(UserDefaultTest, BrokenLegacyFilesAreReportedAndLeftAlone) {
+    UserDefault* defaults = UserDefault::getInstance();
+    defaults->setIntegerForKey("cLevel", 2);
+    struct Case {
+        std::string content;
+        const char* message;
+    } cases[] = {
+        {"", "can not read xml file\n"},
+        {"<root><cLevel>5</cLevel>", "read root node error\n"},
+        {"plain text", "read root node error\n"},
+    };
+    for (const Case& c : cases) {
+        folder().write("caches/UserDefault.xml", c.content);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(legacy(), c.content);
+    }
+}
+
+// The durability the store promises: a writer killed at any moment leaves a file that reads,
+// holding for each key the value it had before or one the writer set.
+TEST_F(UserDefaultTest, SurvivesBeingKilledAtAnyMomentWhileWriting) {
+    const std::vector<std::string> keys = {"k0", "k1", "k2", "k3", "k4"};
+    {
+        host::DefaultsStore initial(storePath());
+        for (const std::string& key : keys) {
+            ASSERT_TRUE(initial.setObject(key, host::PlistValue::integer(0)));
+        }
+    }
+    std::mt19937 random(20240601);
+    std::uniform_int_distribution<int> pause(0, 30000);
+    std::vector<int64_t> before(keys.size(), 0);
+    for (int round = 0; round < 200; ++round) {
+        // This round writes only numbers above everything the file holds.
+        const int first = static_cast<int>(before.front()) + 1;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            UserDefault* defaults = UserDefault::getInstance();
+            const std::string padding(4000, 'p');
+            for (int n = first;; ++n) {
+                for (const std::string& key : keys) {
+                    defaults->setIntegerForKey(key.c_str(), n);
+                }
+                defaults->setStringForKey("padding", padding + std::to_string(n));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        std::optional<host::PlistValue> root = host::readPropertyListFile(storePath());
+        ASSERT_TRUE(root) << "round " << round;
+        std::vector<int64_t> after;
+        for (const std::string& key : keys) {
+            auto found = root->entries().find(key);
+            ASSERT_NE(found, root->entries().end()) << key << " in round " << round;
+            ASSERT_EQ(found->second.kind(), host::PlistValue::Kind::Integer);
+            after.push_back(found->second.integerValue());
+        }
+        for (size_t i = 0; i < keys.size(); ++i) {
+            ASSERT_TRUE(after[i] == before[i] || after[i] >= first)
+                << keys[i] << " went from " << before[i] << " to " << after[i] << " in round "
+                << round;
+            // Written in order, each key is at most as new as the one before it.
+            ASSERT_TRUE(i == 0 || after[i] <= after[i - 1]) << "round " << round;
+        }
+        before = after;
+    }
+    EXPECT_GT(before.front(), 0);
+}
+
+}  // namespace
