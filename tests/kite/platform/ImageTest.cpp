@@ -341,7 +341,7 @@ TEST(ImageMalformed, FailsCleanlyWithALogLine) {
         ImagePtr image(new Image());
         EXPECT_FALSE(image->initWithImageData(c.bytes.data(), ssize_t(c.bytes.size())));
         EXPECT_EQ(image->getData(), nullptr);
-        EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "" : log.lines()[0]);
+        EXPECT_TRUE(log.contains(c.logged)) << log.text();
     }
 }
 
@@ -386,7 +386,7 @@ TEST(ImageRawData, RefusesEmptySizesAndShortBuffers) {
         ImagePtr image(new Image());
         EXPECT_FALSE(image->initWithRawData(pixels.data(), c.length, c.width, c.height, 8, false));
         EXPECT_EQ(image->getData(), nullptr);
-        EXPECT_FALSE(log.lines().empty());
+        EXPECT_FALSE(log.text().empty());
     }
 }
 

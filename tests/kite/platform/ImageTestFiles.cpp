@@ -13,9 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 
-#include "kite/base/Log.h"
 
 namespace kite_test {
 
@@ -398,45 +396,6 @@ Bytes writeTga(const TgaSpec& spec) {
         out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
     }
     return out;
-}
-
-// Log capture ----------------------------------------------------------------------------
-
-namespace {
-
-std::mutex g_linesMutex;
-std::vector<std::string> g_lines;
-
-void rememberLine(const char* line) {
-    std::lock_guard<std::mutex> lock(g_linesMutex);
-    g_lines.emplace_back(line);
-}
-
-}  // namespace
-
-LogCapture::LogCapture() {
-    std::lock_guard<std::mutex> lock(g_linesMutex);
-    g_lines.clear();
-    kite::detail::setLogForwarder(rememberLine);
-}
-
-LogCapture::~LogCapture() {
-    kite::detail::setLogForwarder(nullptr);
-}
-
-bool LogCapture::contains(const std::string& text) const {
-    std::lock_guard<std::mutex> lock(g_linesMutex);
-    for (const std::string& line : g_lines) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::vector<std::string> LogCapture::lines() const {
-    std::lock_guard<std::mutex> lock(g_linesMutex);
-    return g_lines;
 }
 
 }  // namespace kite_test

@@ -67,16 +67,4 @@ struct TgaSpec {
 };
 Bytes writeTga(const TgaSpec& spec);
 
-// Collects the engine's log lines while it lives.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool contains(const std::string& text) const;
-    std::vector<std::string> lines() const;
-};
-
 }  // namespace kite_test

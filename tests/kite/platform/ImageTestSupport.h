@@ -4,6 +4,7 @@
 
 #include "kite/platform/Image.h"
 #include "tests/kite/platform/ImageTestFiles.h"
+#include "tests/support/LogCapture.h"
 
 namespace kite_test {
 
