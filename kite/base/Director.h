@@ -5,11 +5,14 @@
 
 #include "kite/base/Ref.h"
 #include "kite/math/Mat4.h"
+#include "kite/math/Size.h"
+#include "kite/math/Vec2.h"
 
 namespace kite {
 
 class ActionManager;
 class EventDispatcher;
+class GLView;
 class Node;
 class Scheduler;
 
@@ -63,8 +66,28 @@ public:
     // Drops everything the director runs: the running scene (exited and cleaned up), every
     // scheduled callback and timer, and every listener but the engine's internal ones.
     void reset();
-    // Resets the director and frees it; the next getInstance builds a new one.
+    // Resets the director, ends the GL view and frees the director; the next getInstance
+    // builds a new one.
     void purgeDirector();
+
+    // --- The GL view.
+    // Retains the view and takes its design size as the window size; enables the event
+    // dispatcher. Needs the view's GL context current. The view is released exactly once, by
+    // its own `end`, which the purge calls: the purge only clears the pointer. A null view is
+    // refused with a log line.
+    void setOpenGLView(GLView* openGLView);
+    GLView* getOpenGLView() const { return _openGLView; }
+    // The GL view's design size, in points; zero until a view is set.
+    const Size& getWinSize() const { return _winSizeInPoints; }
+    // The GL view's, or zero without a view.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Sets the viewport over the whole window; called again when the design size changes.
+    void setGLDefaultValues();
+
+    // One display refresh; the display-link driver calls it with the GL context current.
+    // Clears the current autorelease pool.
+    virtual void mainLoop();
 
 protected:
     Director() = default;
@@ -75,6 +98,14 @@ private:
     std::vector<Mat4> _modelViewMatrixStack;
     std::vector<Mat4> _projectionMatrixStack;
     std::vector<Mat4> _textureMatrixStack;
+    // The resolution policy rewrites the window size when the design size changes.
+    friend class GLView;
+
+    GLView* _openGLView = nullptr;
+    Size _winSizeInPoints;
+    // The statistics labels are rebuilt at their next draw.
+    bool _statsLabelsOutdated = true;
+
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
