@@ -180,6 +180,24 @@ TEST_F(NodeTest, AddingToARunningParentEntersAndRemovingExitsThenCleansUp) {
     parent->release();
 }
 
+TEST_F(NodeTest, ReparentingExitsTheOldRunningParentAndEntersTheNewOne) {
+    JournalNode* first = make("first");
+    JournalNode* second = make("second");
+    first->onEnter();
+    second->onEnter();
+    JournalNode* child = make("child");
+    first->addChild(child);
+    child->retain();
+    journal.clear();
+    child->removeFromParentAndCleanup(false);
+    second->addChild(child);
+    EXPECT_EQ(journal, (Journal{"child exitStart", "child exit", "child enter"}));
+    EXPECT_EQ(child->getParent(), second);
+    child->release();
+    first->onExit();
+    second->onExit();
+}
+
 TEST_F(NodeTest, ChildrenEnterBeforeTheirParentCountsAsRunning) {
     JournalNode* parent = make("parent");
     std::vector<bool> parentRunningSeen;

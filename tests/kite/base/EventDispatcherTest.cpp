@@ -2,9 +2,11 @@
 #include "kite/2d/Scene.h"
 #include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
+#include "kite/base/EventAcceleration.h"
 #include "kite/base/EventCustom.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventKeyboard.h"
+#include "kite/base/EventListenerAcceleration.h"
 #include "kite/base/EventListenerCustom.h"
 #include "kite/base/EventListenerKeyboard.h"
 #include "kite/base/EventListenerTouchAllAtOnce.h"
@@ -364,6 +366,23 @@ TEST_F(EventDispatcherTest, KeyboardListenersCallOnlyTheCallbackOfThePress) {
     kite::EventKeyboard released(kite::EventKeyboard::KeyCode::KEY_BACK, false);
     dispatcher->dispatchEvent(&released);
     EXPECT_EQ(keys, (std::vector<std::string>{"released 6"}));
+}
+
+TEST_F(EventDispatcherTest, AccelerationListenersReceiveTheEventsOwnSample) {
+    const kite::Acceleration* seen = nullptr;
+    double seenX = 0;
+    dispatcher->addEventListenerWithFixedPriority(
+        kite::EventListenerAcceleration::create([&](kite::Acceleration* acc, Event*) {
+            seen = acc;
+            seenX = acc->x;
+        }),
+        1);
+    kite::Acceleration sample;
+    sample.x = 0.5;
+    kite::EventAcceleration event(sample);
+    dispatcher->dispatchEvent(&event);
+    EXPECT_EQ(seen, event.getAcceleration());
+    EXPECT_EQ(seenX, 0.5);
 }
 
 TEST_F(EventDispatcherTest, ANestedDispatchLeavesTheCleanUpToTheOutermost) {
