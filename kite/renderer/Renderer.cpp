@@ -10,6 +10,8 @@
 #include "kite/renderer/GroupCommand.h"
 #include "kite/renderer/GroupCommandManager.h"
 #include "kite/renderer/MaterialID.h"
+#include "kite/renderer/Primitive.h"
+#include "kite/renderer/PrimitiveCommand.h"
 #include "kite/renderer/QuadCommand.h"
 #include "kite/renderer/TrianglesCommand.h"
 
@@ -17,6 +19,7 @@ namespace kite {
 namespace {
 
 constexpr ptrdiff_t kMaxQuads = Renderer::VBO_SIZE / 4;
+constexpr size_t kReservedTrianglesCommands = 64;
 
 void setVertexPointers() {
     const GLsizei stride = sizeof(V3F_C4B_T2F);
@@ -48,7 +51,7 @@ Renderer::Renderer() : _groupCommandManager(new GroupCommandManager(this)) {
     _commandGroupStack.push(DEFAULT_RENDER_QUEUE);
     _renderGroups.emplace_back();
     _visitingQueues.push_back(false);
-    _batchedCommands.reserve(BATCH_TRIAGCOMMAND_RESERVED_SIZE);
+    _batchedCommands.reserve(kReservedTrianglesCommands);
 }
 
 Renderer::~Renderer() {
@@ -280,12 +283,24 @@ void Renderer::processRenderCommand(RenderCommand* command) {
             flush();
             static_cast<CustomCommand*>(command)->execute();
             break;
+        case RenderCommand::Type::PRIMITIVE_COMMAND:
+            flush();
+            processPrimitiveCommand(static_cast<const PrimitiveCommand*>(command));
+            break;
         case RenderCommand::Type::GROUP_COMMAND:
             flush();
             processGroupCommand(static_cast<GroupCommand*>(command)->getRenderQueueID());
             break;
         default:
             break;
+    }
+}
+
+void Renderer::processPrimitiveCommand(const PrimitiveCommand* command) {
+    command->execute();
+    if (command->getPrimitive()) {
+        ++_drawnBatches;
+        _drawnVertices += command->getPrimitive()->getCount();
     }
 }
 
@@ -394,8 +409,9 @@ void Renderer::uploadVertices(GLuint vao, GLuint vbo, const void* data, size_t b
     if (_useVAO) {
         GL::bindVAO(vao);
         gl.bindBuffer(GL_ARRAY_BUFFER, vbo);
-        // Orphaning the old storage lets the driver keep drawing from it.
-        gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_DYNAMIC_DRAW);
+        // The buffer is mapped as it is, not orphaned first: on Mesa, orphaning allocates new
+        // storage at every flush, which costs far more than the driver's wait for a buffer
+        // still being drawn from.
         void* mapped = gl.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
         if (mapped) {
             std::memcpy(mapped, data, bytes);

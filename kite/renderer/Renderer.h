@@ -14,6 +14,7 @@
 namespace kite {
 
 class GroupCommandManager;
+class PrimitiveCommand;
 class QuadCommand;
 class RenderCommand;
 class TrianglesCommand;
@@ -30,7 +31,6 @@ public:
     // Vertices in each of the vertex buffers, and indices in each index buffer.
     static constexpr int VBO_SIZE = 65536;
     static constexpr int INDEX_VBO_SIZE = VBO_SIZE * 6 / 4;
-    static constexpr int BATCH_TRIAGCOMMAND_RESERVED_SIZE = 64;
 
     Renderer();
     ~Renderer();
@@ -101,6 +101,7 @@ private:
     void processRenderCommand(RenderCommand* command);
     void processQuadCommand(const QuadCommand* command);
     void processTrianglesCommand(const TrianglesCommand* command);
+    void processPrimitiveCommand(const PrimitiveCommand* command);
     void processGroupCommand(int queueIndex);
     void setDepthStateFor2D();
 

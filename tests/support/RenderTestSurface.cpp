@@ -4,6 +4,8 @@
 
 #include "kite/base/Configuration.h"
 #include "kite/renderer/GLFunctions.h"
+#include "kite/renderer/GLProgramCache.h"
+#include "kite/renderer/GLProgramStateCache.h"
 
 namespace kite_test {
 
@@ -18,6 +20,8 @@ void RenderTestSurface::SetUp() {
 }
 
 void RenderTestSurface::TearDown() {
+    kite::GLProgramStateCache::destroyInstance();
+    kite::GLProgramCache::destroyInstance();
     kite::Configuration::destroyInstance();
     GLTestSurface::TearDown();
 }

@@ -218,11 +218,15 @@ TEST_F(UserDefaultTest, SurvivesBeingKilledAtAnyMomentWhileWriting) {
     for (int round = 0; round < 200; ++round) {
         // This round writes only numbers above everything the file holds.
         const int first = static_cast<int>(before.front()) + 1;
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             UserDefault* defaults = UserDefault::getInstance();
             const std::string padding(4000, 'p');
+            // Start-up (slow under sanitizers) is not what is tested: the clock starts here.
+            (void)!::write(ready[1], "r", 1);
             for (int n = first;; ++n) {
                 for (const std::string& key : keys) {
                     defaults->setIntegerForKey(key.c_str(), n);
@@ -230,11 +234,17 @@ TEST_F(UserDefaultTest, SurvivesBeingKilledAtAnyMomentWhileWriting) {
                 defaults->setStringForKey("padding", padding + std::to_string(n));
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+        ::close(ready[1]);
+        char byte = 0;
+        bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (started) {
+            std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+        }
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(started && WIFSIGNALED(status)) << "round " << round;
 
         std::optional<host::PlistValue> root = host::readPropertyListFile(storePath());
         ASSERT_TRUE(root) << "round " << round;

@@ -7,7 +7,6 @@
 
 #include "kite/renderer/GLProgramCache.h"
 #include "kite/renderer/GLProgramState.h"
-#include "kite/renderer/GLProgramStateCache.h"
 #include "tests/support/GLCallCounter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenderTestSurface.h"
@@ -22,12 +21,6 @@ using kite_test::LogCapture;
 
 class GLProgramTest : public kite_test::RenderTestSurface {
 protected:
-    void TearDown() override {
-        kite::GLProgramStateCache::destroyInstance();
-        GLProgramCache::destroyInstance();
-        RenderTestSurface::TearDown();
-    }
-
     // A linked program of the given sources; the test owns the reference.
     static GLProgram* build(const char* vertexSource, const char* fragmentSource) {
         auto* program = new GLProgram();
@@ -227,6 +220,33 @@ TEST_F(GLProgramTest, ProgramStateSendsItsUniformsAndCallbacks) {
     });
     state->applyUniforms();
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(GLProgramTest, ProgramStateEnablesOnlyTheAttributesItWasGiven) {
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgram(program);
+    EXPECT_EQ(state->getVertexAttribsFlags(), 0u);
+    EXPECT_EQ(state->getVertexAttribValue("a_unknown"), nullptr);
+    const GLfloat positions[4] = {};
+    state->getVertexAttribValue("a_position")->setPointer(2, GL_FLOAT, GL_FALSE, 0, positions);
+    int colourCalls = 0;
+    state->getVertexAttribValue("a_color")->setCallback([&](kite::VertexAttrib* attribute) {
+        EXPECT_EQ(attribute->index, 1u);
+        ++colourCalls;
+    });
+
+    GLCallCounter calls;
+    state->applyAttributes();
+    EXPECT_EQ(state->getVertexAttribsFlags(), 3u);
+    EXPECT_EQ(calls.count("glEnableVertexAttribArray"), 2);
+    EXPECT_EQ(calls.count("glVertexAttribPointer"), 1);
+    EXPECT_EQ(colourCalls, 1);
+    GLint enabled = GL_FALSE;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_TRUE);
+    glGetVertexAttribiv(2, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_FALSE);
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+// One frame of 10,000 8x8 textured quads sharing one texture on a small surface: the
+// engine's renderer (one quad command a quad, as sprites issue them) against SDL2's own
+// renderer drawing the same quads through its GL ES 2 backend on the same driver. Each
+// frame ends with glFinish, so the figures include the driver's work.
+//
+// Run it twice: as it is (Mesa rasterises on the CPU) and with GALLIUM_NOOP=1, under which
+// the driver accepts every call and draws nothing, so the figure is the CPU cost of the
+// drawing code and of the GL calls it makes:
+//     build/release/bench/RendererBench
+//     GALLIUM_NOOP=1 build/release/bench/RendererBench
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/GLSurface.h"
+#include "kite/base/Configuration.h"
+#include "kite/base/Director.h"
+#include "kite/renderer/GLProgram.h"
+#include "kite/renderer/GLProgramCache.h"
+#include "kite/renderer/GLProgramState.h"
+#include "kite/renderer/GLProgramStateCache.h"
+#include "kite/renderer/QuadCommand.h"
+#include "kite/renderer/Renderer.h"
+
+namespace {
+
+constexpr int kQuads = 10000;
+constexpr int kQuadSize = 8;
+constexpr int kSurfaceSize = 256;
+
+// The quads' places: rows across the surface, wrapping over it again and again.
+int quadX(int i) {
+    return (i * kQuadSize) % (kSurfaceSize - kQuadSize);
+}
+int quadY(int i) {
+    return ((i * kQuadSize) / (kSurfaceSize - kQuadSize) * 3) % (kSurfaceSize - kQuadSize);
+}
+
+std::vector<unsigned char> texels() {
+    std::vector<unsigned char> pixels(kQuadSize * kQuadSize * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = 255;
+        pixels[i + 1] = static_cast<unsigned char>(i);
+        pixels[i + 2] = 64;
+        pixels[i + 3] = 200;
+    }
+    return pixels;
+}
+
+void perFrameCounters(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * kQuads);
+    state.counters["per_quad"] = benchmark::Counter(
+        kQuads, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_EngineQuads(benchmark::State& state) {
+    auto surface = host::GLSurface::create("bench", kSurfaceSize, kSurfaceSize, {});
+    if (!surface || !surface->makeCurrent()) {
+        state.SkipWithError("no GL ES surface");
+        return;
+    }
+    glViewport(0, 0, kSurfaceSize, kSurfaceSize);
+    kite::Configuration::getInstance()->gatherGPUInfo();
+    kite::Mat4 projection;
+    kite::Mat4::createOrthographicOffCenter(0, kSurfaceSize, 0, kSurfaceSize, -1024, 1024,
+                                            &projection);
+    kite::Director::getInstance()->loadMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
+                                              projection);
+    auto renderer = std::make_unique<kite::Renderer>();
+    renderer->initGLView();
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const std::vector<unsigned char> pixels = texels();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kQuadSize, kQuadSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    kite::GLProgramState* programState = kite::GLProgramState::getOrCreateWithGLProgramName(
+        kite::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+
+    // Each quad in its own space, placed by its command's model-view, as a sprite's is.
+    kite::V3F_C4B_T2F_Quad quad;
+    const float s = kQuadSize;
+    quad.bl = {{0, 0, 0}, kite::Color4B::WHITE, {0, 1}};
+    quad.br = {{s, 0, 0}, kite::Color4B::WHITE, {1, 1}};
+    quad.tl = {{0, s, 0}, kite::Color4B::WHITE, {0, 0}};
+    quad.tr = {{s, s, 0}, kite::Color4B::WHITE, {1, 0}};
+    std::vector<kite::V3F_C4B_T2F_Quad> quads(kQuads, quad);
+    std::vector<kite::Mat4> transforms(kQuads);
+    for (int i = 0; i < kQuads; ++i) {
+        kite::Mat4::createTranslation(float(quadX(i)), float(quadY(i)), 0, &transforms[i]);
+    }
+    std::vector<kite::QuadCommand> commands(kQuads);
+
+    for (auto _ : state) {
+        renderer->clear();
+        for (int i = 0; i < kQuads; ++i) {
+            commands[i].init(0, texture, programState, kite::BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                             &quads[i], 1, transforms[i], 0);
+            renderer->addCommand(&commands[i]);
+        }
+        renderer->render();
+        glFinish();
+    }
+    perFrameCounters(state);
+    state.counters["draw_calls"] =
+        static_cast<double>(renderer->getDrawnBatches()) / static_cast<double>(state.iterations());
+
+    renderer.reset();
+    glDeleteTextures(1, &texture);
+    kite::GLProgramStateCache::destroyInstance();
+    kite::GLProgramCache::destroyInstance();
+    kite::Configuration::destroyInstance();
+}
+
+void BM_SDLRendererQuads(benchmark::State& state) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kSurfaceSize,
+                         kSurfaceSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_RendererInfo info{};
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
+        std::string(info.name) != "opengles2") {
+        state.SkipWithError("no SDL renderer over GL ES 2");
+    } else {
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888,
+                                                 SDL_TEXTUREACCESS_STATIC, kQuadSize, kQuadSize);
+        const std::vector<unsigned char> pixels = texels();
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), kQuadSize * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        std::vector<SDL_Rect> rects(kQuads);
+        for (int i = 0; i < kQuads; ++i) {
+            rects[i] = {quadX(i), quadY(i), kQuadSize, kQuadSize};
+        }
+        for (auto _ : state) {
+            SDL_RenderClear(renderer);
+            for (const SDL_Rect& rect : rects) {
+                SDL_RenderCopy(renderer, texture, nullptr, &rect);
+            }
+            SDL_RenderFlush(renderer);
+            glFinish();
+        }
+        perFrameCounters(state);
+        SDL_DestroyTexture(texture);
+    }
+    if (renderer) {
+        SDL_DestroyRenderer(renderer);
+    }
+    if (window) {
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Wall-clock time: the driver rasterises on threads of its own.
+BENCHMARK(BM_EngineQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SDLRendererQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Prints the runs as usual, then the engine's time per frame as a share of SDL's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (!run.error_occurred) {
+                _frameTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto engine = _frameTimes.find("BM_EngineQuads");
+        const auto sdl = _frameTimes.find("BM_SDLRendererQuads");
+        if (engine != _frameTimes.end() && sdl != _frameTimes.end() && sdl->second > 0) {
+            std::printf("engine / SDL2 time per frame: %.3f (%s)\n", engine->second / sdl->second,
+                        std::getenv("GALLIUM_NOOP") ? "GALLIUM_NOOP" : "rasterised");
+        }
+    }
+
+private:
+    std::map<std::string, double> _frameTimes;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
