@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the image fuzzer's seed files: one small picture in each form the decoders read.
+"""Writes the image fuzzer's seeds (fuzz/corpus/fuzz_image): one small picture in each form
+the decoders read. fuzz/make_seeds.py clears fuzz/corpus, so run this after it.
 
 Run with Debian's python3 (python3-pil): /usr/bin/python3 fuzz/image/make_corpus.py
 """
@@ -9,7 +10,7 @@ import pathlib
 
 from PIL import Image
 
-OUT = pathlib.Path(__file__).resolve().parent / "corpus"
+OUT = pathlib.Path(__file__).resolve().parent.parent / "corpus" / "fuzz_image"
 
 
 def picture(mode, size=(8, 6)):
@@ -44,7 +45,7 @@ def main():
     save("rgba.tga", picture("RGBA"), "TGA")
     save("rgb-rle.tga", picture("RGB"), "TGA", compression="tga_rle")
     save("grey.tga", picture("L"), "TGA")
-    (OUT / "rgba.png.gz").write_bytes(gzip.compress(png))
+    (OUT / "rgba.png.gz").write_bytes(gzip.compress(png, mtime=0))
 
 
 if __name__ == "__main__":

@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "kite/base/Log.h"
+#include "kite/base/ZipUtils.h"
+#include "kite/platform/FileUtils.h"
 #include "kite/platform/ImageTGA.h"
 
 namespace kite {
@@ -420,13 +422,47 @@ void Image::setPixels(unsigned char* data, ssize_t dataLen, int width, int heigh
     _renderFormat = format;
 }
 
+bool Image::initWithImageFile(const std::string& path) {
+    return initWithFileData(FileUtils::getInstance()->fullPathForFilename(path));
+}
+
+bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
+    return initWithFileData(fullPath);
+}
+
+bool Image::initWithFileData(const std::string& fullPath) {
+    _filePath = fullPath;
+    const Data data = FileUtils::getInstance()->getDataFromFile(fullPath);
+    if (data.isNull()) {
+        log("Image: \"%s\" is missing or empty", fullPath.c_str());
+        return false;
+    }
+    return initWithImageData(data.getBytes(), data.getSize());
+}
+
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     if (data == nullptr || dataLen <= 0) {
         log("Image: no image data to decode");
         return false;
     }
     freeBuffers();
-    return decode(data, dataLen);
+    unsigned char* inflated = nullptr;
+    ssize_t inflatedLen = 0;
+    if (ZipUtils::isKTZBuffer(data, dataLen)) {
+        inflatedLen = ZipUtils::inflateKTZBuffer(data, dataLen, &inflated);
+    } else if (ZipUtils::isGZipBuffer(data, dataLen)) {
+        inflatedLen = ZipUtils::inflateMemory(const_cast<unsigned char*>(data), dataLen, &inflated);
+    } else {
+        return decode(data, dataLen);
+    }
+    if (inflated == nullptr || inflatedLen <= 0) {
+        free(inflated);
+        log("Image: the compressed image data could not be inflated");
+        return false;
+    }
+    const bool decoded = decode(inflated, inflatedLen);
+    free(inflated);
+    return decoded;
 }
 
 bool Image::decode(const unsigned char* data, ssize_t dataLen) {

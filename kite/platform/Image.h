@@ -39,6 +39,11 @@ public:
     Image();
     ~Image() override;
 
+    // Resolves the name through the file utilities, then decodes the file's bytes.
+    bool initWithImageFile(const std::string& path);
+    // For the texture loader thread: the caller passes a full path, so that no path cache
+    // is touched.
+    bool initWithImageFileThreadSafe(const std::string& fullPath);
     // Unwraps gzip or KTZ data, recognises the format by its signature and decodes it.
     bool initWithImageData(const unsigned char* data, ssize_t dataLen);
     // Copies width x height RGBA8888 pixels; bitsPerComponent is not used.
@@ -63,6 +68,7 @@ public:
     static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
 
 private:
+    bool initWithFileData(const std::string& fullPath);
     bool decode(const unsigned char* data, ssize_t dataLen);
     bool initWithJpgData(const unsigned char* data, ssize_t dataLen);
     bool initWithPngData(const unsigned char* data, ssize_t dataLen);

@@ -10,6 +10,8 @@
 #include "kite/base/Log.h"
 #include "kite/platform/Image.h"
 #include "kite/renderer/GLFunctions.h"
+#include "kite/renderer/GLProgram.h"
+#include "kite/renderer/GLProgramCache.h"
 #include "kite/renderer/GLStateCache.h"
 
 namespace kite {
@@ -230,7 +232,18 @@ Texture2D::PixelFormat Texture2D::convertDataToFormat(const unsigned char* data,
 Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
+    setGLProgram(nullptr);
     releaseGLTexture();
+}
+
+void Texture2D::setGLProgram(GLProgram* program) {
+    if (program != nullptr) {
+        program->retain();
+    }
+    if (_shaderProgram != nullptr) {
+        _shaderProgram->release();
+    }
+    _shaderProgram = program;
 }
 
 void Texture2D::releaseGLTexture() {
@@ -315,6 +328,8 @@ bool Texture2D::initWithMipmaps(const _MipmapInfo* mipmaps, int mipmapsNum, Pixe
     _maxT = 1.0f;
     _hasPremultipliedAlpha = false;
     _hasMipmaps = several;
+    setGLProgram(
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE));
     return true;
 }
 

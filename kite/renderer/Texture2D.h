@@ -12,6 +12,7 @@
 
 namespace kite {
 
+class GLProgram;
 class Image;
 
 // One level of a texture: its bytes and their length.
@@ -109,6 +110,10 @@ public:
     bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
     bool hasMipmaps() const { return _hasMipmaps; }
 
+    // The texture's own program, "ShaderPositionTexture" once uploaded; retained.
+    GLProgram* getGLProgram() const { return _shaderProgram; }
+    void setGLProgram(GLProgram* program);
+
 private:
     void releaseGLTexture();
 
@@ -121,6 +126,7 @@ private:
     Size _contentSize;
     bool _hasPremultipliedAlpha = false;
     bool _hasMipmaps = false;
+    GLProgram* _shaderProgram = nullptr;
     bool _antialiasEnabled = true;
 };
 

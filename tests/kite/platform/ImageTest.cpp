@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "tests/kite/platform/FileUtilsFixture.h"
 #include "tests/kite/platform/ImageTestSupport.h"
 
 using kite::Image;
@@ -103,6 +104,33 @@ TEST(ImagePng, PremultipliesRgbaAndLeavesRgbAlone) {
     const ImagePtr opaque = decode(writePng(rgb));
     EXPECT_EQ(pixelsOf(*opaque), (Bytes{200, 100, 50}));
     EXPECT_FALSE(opaque->hasPremultipliedAlpha());
+}
+
+TEST(ImagePng, WrappedInGzipOrKtzDecodesLikeTheBareFile) {
+    const Bytes file = writePng(pngSpec(PNG_COLOR_TYPE_RGB_ALPHA, 8, 4));
+    const ImagePtr bare = decode(file);
+    for (const Bytes& wrapped : {gzipped(file), ktzWrapped(file)}) {
+        const ImagePtr image = decode(wrapped);
+        ASSERT_NE(image->getData(), nullptr);
+        EXPECT_EQ(image->getFileType(), Image::Format::PNG);
+        EXPECT_EQ(image->getRenderFormat(), bare->getRenderFormat());
+        EXPECT_EQ(image->hasPremultipliedAlpha(), bare->hasPremultipliedAlpha());
+        EXPECT_EQ(pixelsOf(*image), pixelsOf(*bare));
+    }
+}
+
+TEST(ImagePng, ABrokenWrapperFailsBeforeAnyDecoderRuns) {
+    const Bytes file = writePng(pngSpec(PNG_COLOR_TYPE_RGB, 8, 3));
+    const Bytes gzip = gzipped(file);
+    Bytes ktz = ktzWrapped(file);
+    ktz[15] ^= 0x01;  // the uncompressed length no longer matches
+    for (const Bytes& broken : {Bytes(gzip.begin(), gzip.begin() + long(gzip.size() / 2)), ktz}) {
+        LogCapture log;
+        const ImagePtr image = decode(broken);
+        EXPECT_EQ(image->getData(), nullptr);
+        EXPECT_EQ(image->getFileType(), Image::Format::UNKNOWN);
+        EXPECT_TRUE(log.contains("could not be inflated"));
+    }
 }
 
 // JPEG, TIFF, WebP ------------------------------------------------------------------------
@@ -388,6 +416,35 @@ TEST(ImageRawData, RefusesEmptySizesAndShortBuffers) {
         EXPECT_EQ(image->getData(), nullptr);
         EXPECT_FALSE(log.text().empty());
     }
+}
+
+// Files --------------------------------------------------------------------------------
+
+class ImageFileTest : public FileUtilsFixture {};
+
+TEST_F(ImageFileTest, ReadsFilesByResourceNameAndByFullPath) {
+    const Bytes png = writePng(pngSpec(PNG_COLOR_TYPE_RGB, 8, 3));
+    const std::string fullPath = resource("pictures/a.png", std::string(png.begin(), png.end()));
+    files->setSearchPaths({resources().path()});
+
+    ImagePtr byName(new Image());
+    ASSERT_TRUE(byName->initWithImageFile("pictures/a.png"));
+    ImagePtr byPath(new Image());
+    ASSERT_TRUE(byPath->initWithImageFileThreadSafe(fullPath));
+    EXPECT_EQ(pixelsOf(*byName), pixelsOf(*decode(png)));
+    EXPECT_EQ(pixelsOf(*byPath), pixelsOf(*byName));
+}
+
+TEST_F(ImageFileTest, MissingOrEmptyFilesFailWithALogLine) {
+    const std::string empty = resource("empty.png", "");
+    files->setSearchPaths({resources().path()});
+    LogCapture log;
+    ImagePtr image(new Image());
+    EXPECT_FALSE(image->initWithImageFile("missing.png"));
+    EXPECT_FALSE(image->initWithImageFile("empty.png"));
+    EXPECT_FALSE(image->initWithImageFileThreadSafe(resources().at("missing.png")));
+    EXPECT_TRUE(log.contains("is missing or empty"));
+    EXPECT_EQ(image->getData(), nullptr);
 }
 
 }  // namespace

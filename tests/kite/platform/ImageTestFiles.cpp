@@ -14,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 
-
 namespace kite_test {
 
 Bytes makePattern(int width, int height, int channels, unsigned seed) {
@@ -395,6 +394,34 @@ Bytes writeTga(const TgaSpec& spec) {
     } else {
         out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
     }
+    return out;
+}
+
+// Compressed wrappers ------------------------------------------------------------------
+
+Bytes gzipped(const Bytes& bytes) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&stream, bytes.size()) + 32);
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
+        stopTest("zlib", "deflate");
+    }
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+Bytes ktzWrapped(const Bytes& bytes) {
+    Bytes out = {'K', 'T', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0};
+    appendBE32(out, static_cast<uint32_t>(bytes.size()));
+    uLongf size = compressBound(bytes.size());
+    Bytes payload(size);
+    compress(payload.data(), &size, bytes.data(), bytes.size());
+    out.insert(out.end(), payload.begin(), payload.begin() + static_cast<long>(size));
     return out;
 }
 

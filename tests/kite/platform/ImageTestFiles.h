@@ -67,4 +67,8 @@ struct TgaSpec {
 };
 Bytes writeTga(const TgaSpec& spec);
 
+// The bytes in a gzip stream, and in a plain KTZ container (version 2).
+Bytes gzipped(const Bytes& bytes);
+Bytes ktzWrapped(const Bytes& bytes);
+
 }  // namespace kite_test

@@ -8,6 +8,8 @@
 #include "kite/base/Configuration.h"
 #include "kite/platform/Image.h"
 #include "kite/renderer/GLFunctions.h"
+#include "kite/renderer/GLProgram.h"
+#include "kite/renderer/GLProgramCache.h"
 #include "kite/renderer/GLStateCache.h"
 #include "tests/kite/platform/ImageTestSupport.h"
 #include "tests/support/RenderTestSurface.h"
@@ -150,6 +152,9 @@ TEST_F(Texture2DTest, UploadsAnImageInEveryConvertibleFormat) {
         EXPECT_NE(texture->getName(), 0u);
         EXPECT_EQ(texture->getMaxS(), 1.0f);
         EXPECT_FALSE(texture->hasMipmaps());
+        ASSERT_NE(texture->getGLProgram(), nullptr);
+        EXPECT_EQ(texture->getGLProgram(), kite::GLProgramCache::getInstance()->getGLProgram(
+                                               kite::GLProgram::SHADER_NAME_POSITION_TEXTURE));
         std::vector<Pixel> expected;
         for (const Pixel& p : kPicture) {
             expected.push_back(sampled(format, p));
