@@ -167,11 +167,13 @@ public:
     // builds a new one.
     void purgeDirector();
 
+    // One frame: time, scheduler, scene switch, visit and render, swap. The view also draws
+    // one when it is laid out anew; only mainLoop clears the autorelease pool after it.
+    void drawScene();
+
 protected:
     Director() = default;
 
-    // One frame: time, scheduler, scene switch, visit and render, swap.
-    void drawScene();
     // Sets the delta time from the host clock.
     void calculateDeltaTime();
     // Exits the running scene and enters the next one.
