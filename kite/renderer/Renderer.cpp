@@ -1,8 +1,12 @@
 #include "kite/renderer/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "kite/2d/Camera.h"
+#include "kite/2d/Scene.h"
+#include "kite/base/Director.h"
 #include "kite/base/Log.h"
 #include "kite/renderer/CustomCommand.h"
 #include "kite/renderer/GLFunctions.h"
@@ -10,6 +14,8 @@
 #include "kite/renderer/GroupCommand.h"
 #include "kite/renderer/GroupCommandManager.h"
 #include "kite/renderer/MaterialID.h"
+#include "kite/renderer/Primitive.h"
+#include "kite/renderer/PrimitiveCommand.h"
 #include "kite/renderer/QuadCommand.h"
 #include "kite/renderer/TrianglesCommand.h"
 
@@ -17,6 +23,7 @@ namespace kite {
 namespace {
 
 constexpr ptrdiff_t kMaxQuads = Renderer::VBO_SIZE / 4;
+constexpr size_t kReservedTrianglesCommands = 64;
 
 void setVertexPointers() {
     const GLsizei stride = sizeof(V3F_C4B_T2F);
@@ -48,7 +55,7 @@ Renderer::Renderer() : _groupCommandManager(new GroupCommandManager(this)) {
     _commandGroupStack.push(DEFAULT_RENDER_QUEUE);
     _renderGroups.emplace_back();
     _visitingQueues.push_back(false);
-    _batchedCommands.reserve(BATCH_TRIAGCOMMAND_RESERVED_SIZE);
+    _batchedCommands.reserve(kReservedTrianglesCommands);
 }
 
 Renderer::~Renderer() {
@@ -280,12 +287,24 @@ void Renderer::processRenderCommand(RenderCommand* command) {
             flush();
             static_cast<CustomCommand*>(command)->execute();
             break;
+        case RenderCommand::Type::PRIMITIVE_COMMAND:
+            flush();
+            processPrimitiveCommand(static_cast<const PrimitiveCommand*>(command));
+            break;
         case RenderCommand::Type::GROUP_COMMAND:
             flush();
             processGroupCommand(static_cast<GroupCommand*>(command)->getRenderQueueID());
             break;
         default:
             break;
+    }
+}
+
+void Renderer::processPrimitiveCommand(const PrimitiveCommand* command) {
+    command->execute();
+    if (command->getPrimitive()) {
+        ++_drawnBatches;
+        _drawnVertices += command->getPrimitive()->getCount();
     }
 }
 
@@ -509,6 +528,28 @@ void Renderer::flush2D() {
         drawBatchedTriangles();
         _lastMaterialID = 0;
     }
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    if (scene && scene->getDefaultCamera() != Camera::getVisitingCamera()) {
+        return true;
+    }
+    const Size& window = director->getWinSize();
+    const float halfWidth = window.width / 2;
+    const float halfHeight = window.height / 2;
+    const float hx = size.width / 2;
+    const float hy = size.height / 2;
+
+    Vec4 centre;
+    transform.transformVector(Vec4(hx, hy, 0, 1), &centre);
+    const float cx = centre.x - halfWidth;
+    const float cy = centre.y - halfHeight;
+    const float* m = transform.m;
+    const float wx = std::max(std::fabs(hx * m[0] + hy * m[4]), std::fabs(hx * m[0] - hy * m[4]));
+    const float wy = std::max(std::fabs(hx * m[1] + hy * m[5]), std::fabs(hx * m[1] - hy * m[5]));
+    return std::fabs(cx) - wx < halfWidth && std::fabs(cy) - wy < halfHeight;
 }
 
 }  // namespace kite

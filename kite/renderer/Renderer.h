@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "kite/math/Color.h"
+#include "kite/math/Mat4.h"
+#include "kite/math/Size.h"
 #include "kite/math/Vertex.h"
 #include "kite/renderer/RenderQueue.h"
 
 namespace kite {
 
 class GroupCommandManager;
+class PrimitiveCommand;
 class QuadCommand;
 class RenderCommand;
 class TrianglesCommand;
@@ -30,7 +33,6 @@ public:
     // Vertices in each of the vertex buffers, and indices in each index buffer.
     static constexpr int VBO_SIZE = 65536;
     static constexpr int INDEX_VBO_SIZE = VBO_SIZE * 6 / 4;
-    static constexpr int BATCH_TRIAGCOMMAND_RESERVED_SIZE = 64;
 
     Renderer();
     ~Renderer();
@@ -69,6 +71,10 @@ public:
     void addDrawnVertices(ptrdiff_t number) { _drawnVertices += number; }
     void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
 
+    // Whether a node of that content size, under that model-view transform, can reach the
+    // window. Only the running scene's default camera culls: under any other, all is visible.
+    bool checkVisibility(const Mat4& transform, const Size& size);
+
     // Depth testing for the 2D groups (global order not 0, or 2D at 0).
     void setDepthTest(bool enable);
 
@@ -101,6 +107,7 @@ private:
     void processRenderCommand(RenderCommand* command);
     void processQuadCommand(const QuadCommand* command);
     void processTrianglesCommand(const TrianglesCommand* command);
+    void processPrimitiveCommand(const PrimitiveCommand* command);
     void processGroupCommand(int queueIndex);
     void setDepthStateFor2D();
 

@@ -1,10 +1,6 @@
 #include "tests/support/RenderTestSurface.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdlib>
-#include <cstring>
 
 #include "kite/base/Configuration.h"
 #include "kite/renderer/GLFunctions.h"
@@ -12,24 +8,6 @@
 #include "kite/renderer/GLProgramStateCache.h"
 
 namespace kite_test {
-namespace {
-
-// Mesa's driver, loaded with the context, is unloaded with it and leaves behind memory
-// that nothing names any more, which the leak checker reports once a test has drawn.
-// Keeping every loaded driver library resident for the process avoids that.
-void keepDriversResident() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const char* name = info->dlpi_name;
-            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium"))) {
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            }
-            return 0;
-        },
-        nullptr);
-}
-
-}  // namespace
 
 void RenderTestSurface::SetUp() {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
@@ -37,7 +15,6 @@ void RenderTestSurface::SetUp() {
     if (HasFatalFailure()) {
         return;
     }
-    keepDriversResident();
     kite::Configuration::getInstance()->gatherGPUInfo();
     kite::gl.loadExtensions();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kite/base/Director.h"
+#include "kite/base/PoolManager.h"
 #include "kite/renderer/CustomCommand.h"
 #include "kite/renderer/GLFunctions.h"
 #include "kite/renderer/GLProgram.h"
@@ -15,9 +16,14 @@
 #include "kite/renderer/GLStateCache.h"
 #include "kite/renderer/GroupCommand.h"
 #include "kite/renderer/GroupCommandManager.h"
+#include "kite/renderer/IndexBuffer.h"
 #include "kite/renderer/MaterialID.h"
+#include "kite/renderer/Primitive.h"
+#include "kite/renderer/PrimitiveCommand.h"
 #include "kite/renderer/QuadCommand.h"
 #include "kite/renderer/TrianglesCommand.h"
+#include "kite/renderer/VertexBuffer.h"
+#include "kite/renderer/VertexData.h"
 #include "tests/support/GLCallCounter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenderTestSurface.h"
@@ -88,6 +94,7 @@ protected:
 
     void TearDown() override {
         renderer.reset();
+        kite::PoolManager::destroyInstance();
         RenderTestSurface::TearDown();
     }
 
@@ -473,6 +480,113 @@ TEST_P(RendererTest, UnchangedMaterialMakesNoStateCalls) {
     EXPECT_EQ(calls.count("glBindTexture"), 0);
     EXPECT_EQ(calls.count("glBlendFunc"), 0);
     EXPECT_EQ(calls.count("glUniformMatrix4fv"), 0);
+}
+
+// A corner of a primitive: position and colour, 12 bytes.
+struct ColouredPoint {
+    float x, y;
+    uint8_t r, g, b, a;
+};
+
+kite::VertexData* colouredVertexData(const std::vector<ColouredPoint>& points) {
+    kite::VertexBuffer* buffer =
+        kite::VertexBuffer::create(sizeof(ColouredPoint), static_cast<int>(points.size()));
+    EXPECT_TRUE(buffer->updateVertices(points.data(), static_cast<int>(points.size()), 0));
+    kite::VertexData* data = kite::VertexData::create();
+    kite::VertexStreamAttribute position;
+    position.semantic = GLProgram::VERTEX_ATTRIB_POSITION;
+    position.size = 2;
+    position.type = GL_FLOAT;
+    kite::VertexStreamAttribute tint;
+    tint.semantic = GLProgram::VERTEX_ATTRIB_COLOR;
+    tint.size = 4;
+    tint.type = GL_UNSIGNED_BYTE;
+    tint.normalize = true;
+    tint.offset = offsetof(ColouredPoint, r);
+    EXPECT_TRUE(data->setStream(buffer, position));
+    EXPECT_TRUE(data->setStream(buffer, tint));
+    return data;
+}
+
+TEST_P(RendererTest, PrimitivesDrawIndexedAndPlainAndAreCounted) {
+    const uint8_t g = 255;
+    kite::VertexData* data = colouredVertexData({
+        {0, 0, 0, g, 0, 255},
+        {32, 0, 0, g, 0, 255},
+        {0, 64, 0, g, 0, 255},
+        {32, 64, 0, g, 0, 255},
+        {40, 40, 0, 0, g, 255},
+        {64, 40, 0, 0, g, 255},
+        {40, 64, 0, 0, g, 255},
+    });
+    GLProgramState* colourState =
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP);
+
+    // The left half from two indexed triangles, in 16-bit and in 32-bit indices.
+    const uint16_t shortIndices[] = {0, 1, 2, 3, 2, 1};
+    kite::IndexBuffer* shorts =
+        kite::IndexBuffer::create(kite::IndexBuffer::IndexType::INDEX_TYPE_SHORT_16, 6);
+    ASSERT_TRUE(shorts->updateIndices(shortIndices, 6, 0));
+    kite::Primitive* lower = kite::Primitive::create(data, shorts, GL_TRIANGLES);
+    lower->setCount(3);
+    const uint32_t longIndices[] = {0, 1, 2, 3, 2, 1};
+    kite::IndexBuffer* longs =
+        kite::IndexBuffer::create(kite::IndexBuffer::IndexType::INDEX_TYPE_UINT_32, 6);
+    ASSERT_TRUE(longs->updateIndices(longIndices, 6, 0));
+    kite::Primitive* upper = kite::Primitive::create(data, longs, GL_TRIANGLES);
+    upper->setStart(3);
+    upper->setCount(3);
+    // A blue corner top right from vertices 4 to 6 without indices.
+    kite::Primitive* corner = kite::Primitive::create(data, nullptr, GL_TRIANGLES);
+    corner->setStart(4);
+    corner->setCount(3);
+
+    kite::PrimitiveCommand commands[3];
+    kite::Primitive* primitives[3] = {lower, upper, corner};
+    addQuad(0, 0, 64, 64, kRed, -1);
+    for (int i = 0; i < 3; ++i) {
+        commands[i].init(0, white, colourState, BlendFunc::DISABLE, primitives[i], Mat4::IDENTITY,
+                         0);
+        renderer->addCommand(&commands[i]);
+    }
+    addQuad(60, 0, 4, 4, kBlue, 1);
+    renderer->render();
+
+    EXPECT_EQ(readPixel(4, 4), kGreen);
+    EXPECT_EQ(readPixel(28, 60), kGreen);
+    EXPECT_EQ(readPixel(44, 44), kBlue);
+    EXPECT_EQ(readPixel(60, 60), kRed);
+    EXPECT_EQ(readPixel(48, 16), kRed);
+    EXPECT_EQ(readPixel(62, 2), kBlue) << "quads still draw after the primitives";
+    EXPECT_EQ(renderer->getDrawnBatches(), 5);
+    EXPECT_EQ(renderer->getDrawnVertices(), 6 + 9 + 6);
+}
+
+TEST_P(RendererTest, PrimitiveBuffersRefuseWhatDoesNotFit) {
+    LogCapture log;
+    EXPECT_EQ(kite::VertexBuffer::create(12, 0), nullptr);
+    EXPECT_EQ(kite::IndexBuffer::create(kite::IndexBuffer::IndexType::INDEX_TYPE_SHORT_16, -1),
+              nullptr);
+    kite::VertexBuffer* buffer = kite::VertexBuffer::create(12, 4);
+    const ColouredPoint points[5] = {};
+    EXPECT_FALSE(buffer->updateVertices(points, 5, 0));
+    EXPECT_FALSE(buffer->updateVertices(points, 2, 3));
+    EXPECT_TRUE(buffer->updateVertices(points, 2, 2));
+    kite::IndexBuffer* indices =
+        kite::IndexBuffer::create(kite::IndexBuffer::IndexType::INDEX_TYPE_UINT_32, 3);
+    const uint32_t values[4] = {};
+    EXPECT_FALSE(indices->updateIndices(values, 4, 0));
+    EXPECT_EQ(indices->getSizePerIndex(), 4);
+
+    kite::VertexData* data = kite::VertexData::create();
+    kite::VertexStreamAttribute stream;
+    stream.semantic = 16;
+    EXPECT_FALSE(data->setStream(buffer, stream));
+    stream.semantic = 0;
+    EXPECT_FALSE(data->setStream(nullptr, stream));
+    EXPECT_EQ(data->getVBStreamCount(), 0);
+    EXPECT_EQ(kite::Primitive::create(nullptr, indices, GL_TRIANGLES), nullptr);
+    EXPECT_TRUE(log.contains("do not fit")) << log.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, RendererTest,

@@ -1,0 +1,43 @@
+#include "app/ios/RootViewController.h"
+
+#include "host/GLShellView.h"
+#include "kite/base/Director.h"
+#include "kite/platform/GLView.h"
+#include "kite/platform/ios/Application.h"
+
+namespace {
+
+constexpr int maskOf(InterfaceOrientation orientation) {
+    return 1 << static_cast<int>(orientation);
+}
+
+}  // namespace
+
+bool RootViewController::shouldAutorotateToInterfaceOrientation(
+    InterfaceOrientation orientation) const {
+    return orientation == InterfaceOrientation::LandscapeLeft ||
+           orientation == InterfaceOrientation::LandscapeRight;
+}
+
+int RootViewController::supportedInterfaceOrientations() const {
+    return maskOf(InterfaceOrientation::Portrait) | maskOf(InterfaceOrientation::LandscapeLeft) |
+           maskOf(InterfaceOrientation::LandscapeRight);
+}
+
+bool RootViewController::shouldAutorotate() const {
+    return true;
+}
+
+bool RootViewController::prefersStatusBarHidden() const {
+    return true;
+}
+
+void RootViewController::viewSizeChanged() {
+    host::ViewController::viewSizeChanged();
+    kite::GLView* view = kite::Director::getInstance()->getOpenGLView();
+    auto* shellView = static_cast<host::GLShellView*>(view ? view->getEAGLView() : nullptr);
+    kite::Application* app = kite::Application::getInstance();
+    if (shellView && app) {
+        app->applicationScreenSizeChanged(shellView->pixelWidth(), shellView->pixelHeight());
+    }
+}

@@ -1,0 +1,62 @@
+#include "kite/renderer/VertexData.h"
+
+#include "kite/base/Log.h"
+#include "kite/renderer/GLFunctions.h"
+#include "kite/renderer/GLStateCache.h"
+#include "kite/renderer/VertexBuffer.h"
+
+namespace kite {
+namespace {
+
+constexpr int kMaxVertexAttribs = 16;
+
+}  // namespace
+
+VertexData* VertexData::create() {
+    auto* data = new VertexData();
+    data->autorelease();
+    return data;
+}
+
+VertexData::~VertexData() {
+    for (auto& entry : _streams) {
+        entry.second.buffer->release();
+    }
+}
+
+bool VertexData::setStream(VertexBuffer* buffer, const VertexStreamAttribute& stream) {
+    if (!buffer || stream.semantic < 0 || stream.semantic >= kMaxVertexAttribs) {
+        log("VertexData: refused a stream for attribute %d", stream.semantic);
+        return false;
+    }
+    buffer->retain();
+    removeStream(stream.semantic);
+    _streams[stream.semantic] = {buffer, stream};
+    return true;
+}
+
+void VertexData::removeStream(int semantic) {
+    auto it = _streams.find(semantic);
+    if (it != _streams.end()) {
+        it->second.buffer->release();
+        _streams.erase(it);
+    }
+}
+
+void VertexData::use() {
+    uint32_t flags = 0;
+    for (const auto& entry : _streams) {
+        flags |= 1u << entry.first;
+    }
+    GL::enableVertexAttribs(flags);
+    for (const auto& entry : _streams) {
+        const VertexBuffer* buffer = entry.second.buffer;
+        const VertexStreamAttribute& stream = entry.second.stream;
+        gl.bindBuffer(GL_ARRAY_BUFFER, buffer->getVBO());
+        gl.vertexAttribPointer(static_cast<GLuint>(stream.semantic), stream.size, stream.type,
+                               stream.normalize ? GL_TRUE : GL_FALSE, buffer->getSizePerVertex(),
+                               reinterpret_cast<GLvoid*>(static_cast<intptr_t>(stream.offset)));
+    }
+}
+
+}  // namespace kite
