@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kite/base/Configuration.h"
+#include "kite/base/Director.h"
 #include "kite/base/Log.h"
 #include "kite/platform/Image.h"
 #include "kite/renderer/GLFunctions.h"
@@ -251,6 +252,11 @@ void Texture2D::releaseGLTexture() {
         GL::deleteTexture(_name);
         _name = 0;
     }
+}
+
+Size Texture2D::getContentSize() const {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    return Size(_contentSize.width / scale, _contentSize.height / scale);
 }
 
 std::string Texture2D::getDescription() const {

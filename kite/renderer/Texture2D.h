@@ -107,6 +107,8 @@ public:
     float getMaxS() const { return _maxS; }
     float getMaxT() const { return _maxT; }
     const Size& getContentSizeInPixels() const { return _contentSize; }
+    // The content size in points: pixels / the director's content scale factor.
+    Size getContentSize() const;
     bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
     bool hasMipmaps() const { return _hasMipmaps; }
 
