@@ -1,5 +1,6 @@
 // One touch dispatched through a thousand node-bound listeners in a thousand-node tree.
 #include "kite/2d/Node.h"
+#include "kite/2d/Scene.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerTouchOneByOne.h"
@@ -18,7 +19,7 @@ void BM_TouchThroughSceneGraphListeners(benchmark::State& state) {
     kite::Director* director = kite::Director::getInstance();
     kite::EventDispatcher* dispatcher = director->getEventDispatcher();
     dispatcher->setEnabled(true);
-    kite::Node* scene = kite::Node::create();
+    kite::Scene* scene = kite::Scene::create();
     director->setRunningScene(scene);
 
     std::vector<kite::Node*> nodes{scene};

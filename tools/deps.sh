@@ -11,6 +11,7 @@ packages=(
   libtinyxml2-dev rapidjson-dev libminizip-dev libxxhash-dev uthash-dev
   libsqlite3-dev libplist-dev
   python3 python3-pil fonts-dejavu-core fonts-comic-neue
+  xvfb xauth
 )
 
 missing=()

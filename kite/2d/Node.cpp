@@ -1,12 +1,15 @@
 #include "kite/2d/Node.h"
 
 #include "kite/2d/ActionManager.h"
+#include "kite/2d/Camera.h"
 #include "kite/2d/Component.h"
 #include "kite/2d/ComponentContainer.h"
+#include "kite/2d/Scene.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/Log.h"
 #include "kite/math/MathBase.h"
+#include "kite/renderer/GLProgramState.h"
 
 #include <algorithm>
 #include <climits>
@@ -95,6 +98,9 @@ Node::~Node() {
   }
   for (Node *child : _children) {
     child->_parent = nullptr;
+  }
+  if (_glProgramState) {
+    _glProgramState->release();
   }
   removeAllComponents();
   delete _componentContainer;
@@ -858,6 +864,45 @@ void Node::cleanup() {
 
 void Node::draw(Renderer *, const Mat4 &, uint32_t) {}
 
+void Node::setGLProgramState(GLProgramState *glProgramState) {
+  if (glProgramState == _glProgramState) {
+    return;
+  }
+  if (glProgramState) {
+    glProgramState->retain();
+  }
+  if (_glProgramState) {
+    _glProgramState->release();
+  }
+  _glProgramState = glProgramState;
+}
+
+void Node::setGLProgram(GLProgram *glProgram) {
+  if (!glProgram) {
+    log("Node: refused a null GL program");
+    return;
+  }
+  if (_glProgramState && _glProgramState->getGLProgram() == glProgram) {
+    return;
+  }
+  setGLProgramState(GLProgramState::getOrCreateWithGLProgram(glProgram));
+}
+
+GLProgram *Node::getGLProgram() const {
+  return _glProgramState ? _glProgramState->getGLProgram() : nullptr;
+}
+
+Scene *Node::getScene() const {
+  if (!_parent) {
+    return nullptr;
+  }
+  const Node *root = _parent;
+  while (root->_parent) {
+    root = root->_parent;
+  }
+  return dynamic_cast<Scene *>(const_cast<Node *>(root));
+}
+
 uint32_t Node::processParentFlags(const Mat4 &parentTransform,
                                   uint32_t parentFlags) {
   if (_usingNormalizedPosition && _parent &&
@@ -867,6 +912,12 @@ uint32_t Node::processParentFlags(const Mat4 &parentTransform,
     _position.y = _normalizedPosition.y * parentSize.height;
     markTransformDirty();
     _normalizedPositionDirty = false;
+  }
+
+  // A node the visiting camera does not see keeps its matrix and flags.
+  const Camera *camera = Camera::getVisitingCamera();
+  if (camera && !(camera->getCameraFlag() & _cameraMask)) {
+    return parentFlags;
   }
 
   uint32_t flags = parentFlags;
@@ -886,9 +937,14 @@ void Node::visit(Renderer *renderer, const Mat4 &parentTransform,
     return;
   }
   const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+  // Children still test their own masks.
+  const Camera *camera = Camera::getVisitingCamera();
+  const bool seenByCamera = !camera || (camera->getCameraFlag() & _cameraMask);
 
   if (_children.empty()) {
-    draw(renderer, _modelViewTransform, flags);
+    if (seenByCamera) {
+      draw(renderer, _modelViewTransform, flags);
+    }
   } else {
     sortAllChildren();
     ssize_t i = 0;
@@ -899,7 +955,9 @@ void Node::visit(Renderer *renderer, const Mat4 &parentTransform,
       }
       child->visit(renderer, _modelViewTransform, flags);
     }
-    draw(renderer, _modelViewTransform, flags);
+    if (seenByCamera) {
+      draw(renderer, _modelViewTransform, flags);
+    }
     for (; i < _children.size(); ++i) {
       _children.at(i)->visit(renderer, _modelViewTransform, flags);
     }

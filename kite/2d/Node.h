@@ -24,7 +24,10 @@ class Component;
 class ComponentContainer;
 class Director;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class Renderer;
+class Scene;
 
 // The base of the scene graph. A node owns its children (retained) and knows
 // its parent (not retained); siblings are drawn by local z order, then by order
@@ -182,6 +185,15 @@ public:
   // Retained.
   virtual void setUserObject(Ref *userObject);
 
+  // --- Shader program ---
+  // The state a drawing node draws with; retained.
+  virtual void setGLProgramState(GLProgramState *glProgramState);
+  GLProgramState *getGLProgramState() const { return _glProgramState; }
+  // Takes the shared state of the program, unless the current state uses it. A
+  // null program is refused with a log line.
+  virtual void setGLProgram(GLProgram *glProgram);
+  GLProgram *getGLProgram() const;
+
   // --- Lifecycle ---
   virtual bool isRunning() const;
   // Enters the children first, then resumes this node's actions, timers and
@@ -203,6 +215,9 @@ public:
   // invisible node hides its subtree.
   virtual void visit(Renderer *renderer, const Mat4 &parentTransform,
                      uint32_t parentFlags);
+  // The scene at the root of the node's parent chain; null for a node without a
+  // parent (a scene included) or under a root that is no scene.
+  virtual Scene *getScene() const;
   // (0, 0, width, height) through the node-to-parent transform.
   virtual Rect getBoundingBox() const;
   virtual Rect boundingBox() const;
@@ -352,6 +367,8 @@ protected:
 
   void *_userData = nullptr;
   Ref *_userObject = nullptr;
+
+  GLProgramState *_glProgramState = nullptr;
 
   int _orderOfArrival = 0;
 

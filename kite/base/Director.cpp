@@ -1,24 +1,75 @@
 #include "kite/base/Director.h"
 
+#include <GLES2/gl2.h>
+
+#include <string>
 #include <utility>
 
 #include "kite/2d/ActionManager.h"
-#include "kite/2d/Node.h"
+#include "kite/2d/AnimationCache.h"
+#include "kite/2d/Scene.h"
+#include "kite/2d/SpriteFrameCache.h"
+#include "kite/base/AsyncTaskPool.h"
 #include "kite/base/AutoreleasePool.h"
 #include "kite/base/Configuration.h"
+#include "kite/base/Console.h"
 #include "kite/base/DisplayLinkDirector.h"
+#include "kite/base/EventCustom.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/Log.h"
 #include "kite/base/PoolManager.h"
 #include "kite/base/Scheduler.h"
+#include "kite/base/UserDefault.h"
+#include "kite/platform/FileUtils.h"
 #include "kite/platform/GLView.h"
+#include "kite/platform/Image.h"
+#include "kite/renderer/GLProgramCache.h"
+#include "kite/renderer/GLProgramStateCache.h"
+#include "kite/renderer/GLStateCache.h"
+#include "kite/renderer/Renderer.h"
+#include "kite/renderer/Texture2D.h"
+#include "kite/renderer/TextureCache.h"
 
 namespace kite {
 namespace {
 
 Director* s_sharedDirector = nullptr;
 
+constexpr double kPausedAnimationInterval = 1.0 / 4;
+constexpr ssize_t kSceneStackCapacity = 15;
+// zEye = window height / kZEyeDivisor; the border of the window lies just outside clip space.
+constexpr float kZEyeDivisor = 1.1566f;
+
+// Hands every log line to the living director's console.
+void forwardToConsole(const char* line) {
+    if (s_sharedDirector && s_sharedDirector->getConsole()) {
+        s_sharedDirector->getConsole()->log(line);
+    }
+}
+
+EventCustom* makeDirectorEvent(const char* name, Director* director) {
+    auto* event = new EventCustom(name);
+    event->setUserData(director);
+    return event;
+}
+
+Director::Projection projectionFromWord(const std::string& word) {
+    if (word == "2d") {
+        return Director::Projection::_2D;
+    }
+    if (word == "custom") {
+        return Director::Projection::CUSTOM;
+    }
+    // "3d", and any word the configuration should never hold.
+    return Director::Projection::_3D;
+}
+
 }  // namespace
+
+const char* Director::EVENT_PROJECTION_CHANGED = "director_projection_changed";
+const char* Director::EVENT_AFTER_DRAW = "director_after_draw";
+const char* Director::EVENT_AFTER_VISIT = "director_after_visit";
+const char* Director::EVENT_AFTER_UPDATE = "director_after_update";
 
 Director* Director::getInstance() {
     if (!s_sharedDirector) {
@@ -29,26 +80,278 @@ Director* Director::getInstance() {
 }
 
 bool Director::init() {
+    setDefaultValues();
+    _scenesStack.reserve(kSceneStackCapacity);
+    host::Clock::now(_lastUpdate);
+    _console = new Console();
     _scheduler = new Scheduler();
     _actionManager = new ActionManager();
     _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
     _eventDispatcher = new EventDispatcher();
+    _eventProjectionChanged = makeDirectorEvent(EVENT_PROJECTION_CHANGED, this);
+    _eventAfterDraw = makeDirectorEvent(EVENT_AFTER_DRAW, this);
+    _eventAfterVisit = makeDirectorEvent(EVENT_AFTER_VISIT, this);
+    _eventAfterUpdate = makeDirectorEvent(EVENT_AFTER_UPDATE, this);
+    _textureCache = new TextureCache();
     resetMatrixStack();
+    _renderer = new Renderer();
+    detail::setLogForwarder(&forwardToConsole);
     return true;
 }
 
+void Director::setDefaultValues() {
+    Configuration* conf = Configuration::getInstance();
+    _animationInterval = 1.0 / conf->getValue("kite.fps", Value(60)).asDouble();
+    _oldAnimationInterval = _animationInterval;
+    _displayStats = conf->getValue("kite.display_fps", Value(false)).asBool();
+    _projection = projectionFromWord(conf->getValue("kite.gl.projection", Value("3d")).asString());
+
+    const std::string pixelFormat =
+        conf->getValue("kite.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    if (pixelFormat == "rgba8888") {
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    } else if (pixelFormat == "rgba4444") {
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    } else if (pixelFormat == "rgba5551") {
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
+    }
+    Image::setPVRImagesHavePremultipliedAlpha(
+        conf->getValue("kite.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
+}
+
 Director::~Director() {
+    detail::setLogForwarder(nullptr);
+    if (_runningScene) {
+        _runningScene->release();
+    }
     if (_scheduler) {
         _scheduler->release();
     }
     if (_actionManager) {
         _actionManager->release();
     }
+    delete _eventProjectionChanged;
+    delete _eventAfterDraw;
+    delete _eventAfterVisit;
+    delete _eventAfterUpdate;
+    delete _renderer;
+    if (_console) {
+        _console->release();
+    }
     if (_eventDispatcher) {
         _eventDispatcher->release();
     }
+    Configuration::destroyInstance();
     s_sharedDirector = nullptr;
 }
+
+// --- The GL view --------------------------------------------------------------------------
+
+void Director::setOpenGLView(GLView* openGLView) {
+    if (!openGLView) {
+        log("Director: refused a null GL view");
+        return;
+    }
+    if (openGLView == _openGLView) {
+        return;
+    }
+    Configuration::getInstance()->gatherGPUInfo();
+    openGLView->retain();
+    if (_openGLView) {
+        _openGLView->release();
+    }
+    _openGLView = openGLView;
+    _winSizeInPoints = openGLView->getDesignResolutionSize();
+    _statsLabelsOutdated = true;
+    setGLDefaultValues();
+    _renderer->initGLView();
+    _eventDispatcher->setEnabled(true);
+}
+
+void Director::setGLDefaultValues() {
+    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _renderer->setDepthTest(false);
+    setProjection(_projection);
+}
+
+// --- The scene stack ----------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("Director: refused to run a null scene");
+        return;
+    }
+    if (!_scenesStack.empty()) {
+        log("Director: refused to run a scene while another runs; use replaceScene");
+        return;
+    }
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) {
+        log("Director: refused to push a null scene");
+        return;
+    }
+    _sendCleanupToScene = false;
+    _scenesStack.pushBack(scene);
+    _nextScene = scene;
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("Director: refused to replace the scene by a null scene");
+        return;
+    }
+    if (_scenesStack.empty()) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == _nextScene) {
+        return;
+    }
+    dropPendingScene();
+    _sendCleanupToScene = true;
+    // In before the old top goes out, so that a scene replacing itself survives.
+    _scenesStack.pushBack(scene);
+    _scenesStack.erase(_scenesStack.size() - 2);
+    _nextScene = scene;
+}
+
+// The pending scene leaves before the stack lets go of it.
+void Director::dropPendingScene() {
+    if (!_nextScene) {
+        return;
+    }
+    if (_nextScene->isRunning()) {
+        _nextScene->onExit();
+    }
+    _nextScene->cleanup();
+    _nextScene = nullptr;
+}
+
+void Director::popScene() {
+    if (_scenesStack.empty()) {
+        return;
+    }
+    if (topScene() == _nextScene) {
+        _nextScene = nullptr;
+    }
+    _scenesStack.erase(_scenesStack.size() - 1);
+    if (_scenesStack.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    _nextScene = topScene();
+}
+
+Scene* Director::topScene() const {
+    return _scenesStack.at(_scenesStack.size() - 1);
+}
+
+void Director::end() {
+    _purgeDirectorInNextLoop = true;
+}
+
+void Director::pause() {
+    if (_paused) {
+        return;
+    }
+    _oldAnimationInterval = _animationInterval;
+    setAnimationInterval(kPausedAnimationInterval);
+    _paused = true;
+}
+
+void Director::resume() {
+    if (!_paused) {
+        return;
+    }
+    setAnimationInterval(_oldAnimationInterval);
+    _paused = false;
+    _deltaTime = 0;
+    _nextDeltaTimeZero = true;
+}
+
+void Director::setNextScene() {
+    if (_runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        if (_sendCleanupToScene) {
+            _runningScene->cleanup();
+        }
+        _runningScene->release();
+    }
+    _runningScene = _nextScene;
+    _runningScene->retain();
+    _nextScene = nullptr;
+    _runningScene->onEnter();
+    _runningScene->onEnterTransitionDidFinish();
+}
+
+void Director::setRunningScene(Scene* scene) {
+    if (scene) {
+        scene->retain();
+    }
+    if (_runningScene) {
+        _runningScene->release();
+    }
+    _runningScene = scene;
+}
+
+// --- One frame ----------------------------------------------------------------------------
+
+void Director::drawScene() {
+    calculateDeltaTime();
+    if (_openGLView) {
+        _openGLView->pollEvents();
+    }
+    if (!_paused) {
+        _scheduler->update(_deltaTime);
+        _eventDispatcher->dispatchEvent(_eventAfterUpdate);
+    }
+    _renderer->clear();
+    if (_nextScene) {
+        setNextScene();
+    }
+    pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    if (_runningScene) {
+        _renderer->clearDrawStats();
+        _runningScene->render(_renderer);
+        _eventDispatcher->dispatchEvent(_eventAfterVisit);
+    }
+    _renderer->render();
+    _eventDispatcher->dispatchEvent(_eventAfterDraw);
+    popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    ++_totalFrames;
+    if (_openGLView) {
+        _openGLView->swapBuffers();
+    }
+}
+
+void Director::calculateDeltaTime() {
+    host::TimeValue now;
+    if (!host::Clock::now(now)) {
+        _deltaTime = 0;
+        return;
+    }
+    if (_nextDeltaTimeZero) {
+        _deltaTime = 0;
+        _nextDeltaTimeZero = false;
+    } else {
+        // Whole fields first: an absolute time in a float would be off by minutes.
+        const long long seconds = now.seconds - _lastUpdate.seconds;
+        const long long microseconds = now.microseconds - _lastUpdate.microseconds;
+        _deltaTime = static_cast<float>(seconds) + static_cast<float>(microseconds) / 1000000.0f;
+        if (!(_deltaTime > 0)) {
+            _deltaTime = 0;
+        }
+    }
+    _lastUpdate = now;
+}
+
+// --- Matrix stacks ------------------------------------------------------------------------
 
 std::vector<Mat4>* Director::matrixStack(MATRIX_STACK_TYPE type) {
     switch (type) {
@@ -114,54 +417,71 @@ void Director::resetMatrixStack() {
     }
 }
 
-void Director::reset() {
-    if (_runningScene) {
-        if (_runningScene->isRunning()) {
-            _runningScene->onExit();
-        }
-        _runningScene->cleanup();
-    }
-    setRunningScene(nullptr);
-    _scheduler->unscheduleAll();
-    _eventDispatcher->removeAllEventListeners();
-}
+// --- Projection and coordinates -----------------------------------------------------------
 
-void Director::setRunningScene(Node* scene) {
-    if (scene) {
-        scene->retain();
-    }
-    if (_runningScene) {
-        _runningScene->release();
-    }
-    _runningScene = scene;
-}
-
-void Director::purgeDirector() {
-    reset();
-    if (GLView* view = std::exchange(_openGLView, nullptr)) {
-        view->end();
-    }
-    release();
-}
-
-void Director::setOpenGLView(GLView* openGLView) {
-    if (!openGLView) {
-        log("Director: refused a null GL view");
-        return;
-    }
-    if (openGLView == _openGLView) {
-        return;
-    }
-    Configuration::getInstance()->gatherGPUInfo();
-    openGLView->retain();
+void Director::setProjection(Projection projection) {
+    const float width = _winSizeInPoints.width;
+    const float height = _winSizeInPoints.height;
     if (_openGLView) {
-        _openGLView->release();
+        _openGLView->setViewPortInPoints(0, 0, width, height);
     }
-    _openGLView = openGLView;
-    _winSizeInPoints = openGLView->getDesignResolutionSize();
-    _statsLabelsOutdated = true;
-    setGLDefaultValues();
-    _eventDispatcher->setEnabled(true);
+    switch (projection) {
+        case Projection::_3D: {
+            const float zEye = getZEye();
+            Mat4 perspective;
+            Mat4 eye;
+            Mat4::createPerspective(60, width / height, 10, zEye + height / 2, &perspective);
+            Mat4::createLookAt(Vec3(width / 2, height / 2, zEye), Vec3(width / 2, height / 2, 0),
+                               Vec3(0, 1, 0), &eye);
+            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+            multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective);
+            multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, eye);
+            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+            break;
+        }
+        case Projection::_2D: {
+            Mat4 orthographic;
+            Mat4::createOrthographicOffCenter(0, width, 0, height, -1024, 1024, &orthographic);
+            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+            multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, orthographic);
+            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+            break;
+        }
+        case Projection::CUSTOM:
+            break;
+    }
+    _projection = projection;
+    GL::setProjectionMatrixDirty();
+    _eventDispatcher->dispatchEvent(_eventProjectionChanged);
+}
+
+float Director::getZEye() const {
+    return _winSizeInPoints.height / kZEyeDivisor;
+}
+
+Vec2 Director::convertToGL(const Vec2& point) const {
+    if (!_openGLView) {
+        return point;
+    }
+    const Size& designSize = _openGLView->getDesignResolutionSize();
+    if (designSize.width == 0 || designSize.height == 0) {
+        return point;
+    }
+    Mat4 glToClip;
+    Mat4::multiply(getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION),
+                   getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), &glToClip);
+    const float zClip = glToClip.m[14] / glToClip.m[15];
+    Vec4 clip(2 * point.x / designSize.width - 1, 1 - 2 * point.y / designSize.height, zClip, 1);
+    Vec4 glCoord;
+    glToClip.getInversed().transformVector(clip, &glCoord);
+    return Vec2(glCoord.x / glCoord.w, glCoord.y / glCoord.w);
+}
+
+// --- Queries ------------------------------------------------------------------------------
+
+Size Director::getWinSizeInPixels() const {
+    return Size(_winSizeInPoints.width * _contentScaleFactor,
+                _winSizeInPoints.height * _contentScaleFactor);
 }
 
 Size Director::getVisibleSize() const {
@@ -172,14 +492,52 @@ Vec2 Director::getVisibleOrigin() const {
     return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
 }
 
-void Director::setGLDefaultValues() {
-    if (_openGLView) {
-        _openGLView->setViewPortInPoints(0, 0, _winSizeInPoints.width, _winSizeInPoints.height);
+// --- Tear-down ----------------------------------------------------------------------------
+
+void Director::reset() {
+    if (_runningScene) {
+        if (_runningScene->isRunning()) {
+            _runningScene->onExit();
+        }
+        _runningScene->cleanup();
+        _runningScene->release();
+    }
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+    _scheduler->unscheduleAll();
+    _eventDispatcher->removeAllEventListeners();
+    _scenesStack.clear();
+    stopAnimation();
+    purgeCaches();
+}
+
+void Director::purgeCaches() {
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
+    FileUtils::destroyInstance();
+    AsyncTaskPool::destroyInstance();
+    UserDefault::destroyInstance();
+    GL::invalidateStateCache();
+    destroyTextureCache();
+}
+
+void Director::destroyTextureCache() {
+    if (_textureCache) {
+        _textureCache->waitForQuit();
+        _textureCache->release();
+        _textureCache = nullptr;
     }
 }
 
-void Director::mainLoop() {
-    PoolManager::getInstance()->getCurrentPool()->clear();
+void Director::purgeDirector() {
+    reset();
+    // The view's end releases it: the director's reference goes with that one release.
+    if (GLView* view = std::exchange(_openGLView, nullptr)) {
+        view->end();
+    }
+    release();
 }
 
 }  // namespace kite

@@ -3,18 +3,25 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/Clock.h"
 #include "kite/base/Ref.h"
+#include "kite/base/Vector.h"
+#include "kite/math/Mat4.h"
 #include "kite/math/Size.h"
 #include "kite/math/Vec2.h"
-#include "kite/math/Mat4.h"
 
 namespace kite {
 
 class ActionManager;
+class Console;
+class EventCustom;
 class EventDispatcher;
 class GLView;
 class Node;
+class Renderer;
+class Scene;
 class Scheduler;
+class TextureCache;
 
 // The director's matrix stacks.
 enum class MATRIX_STACK_TYPE : int32_t {
@@ -24,29 +31,82 @@ enum class MATRIX_STACK_TYPE : int32_t {
 };
 
 // The singleton that runs the engine. It owns the scheduler, the action manager, whose update
-// it schedules first of all so that actions advance before anything else in a frame, and the
-// event dispatcher. Nodes reach all three through it.
+// it schedules first of all so that actions advance before anything else in a frame, the
+// event dispatcher, the texture cache, the renderer and the debug console; nodes reach them
+// through it. It holds
+// the GL view, the scene stack with the running scene, the projection and the matrix stacks,
+// and draws one frame each time the display link calls `mainLoop`.
+//
+// Scenes switch only between frames: the scene-stack calls name the next scene, and the next
+// frame exits the running one and enters it.
+//
+// The GL view is retained by `setOpenGLView` and released exactly once, by the view's own
+// `end` (which the purge calls); the purge then only forgets the pointer.
 class Director : public Ref {
 public:
+    enum class Projection : int32_t {
+        _2D = 0,
+        _3D = 1,
+        CUSTOM = 2,
+        DEFAULT = _3D,
+    };
+
+    // Custom events dispatched with the director as their user data.
+    static const char* EVENT_PROJECTION_CHANGED;
+    static const char* EVENT_AFTER_DRAW;
+    static const char* EVENT_AFTER_VISIT;
+    // Not sent while the director is paused.
+    static const char* EVENT_AFTER_UPDATE;
+
     // Creates and initialises the director on first use.
     static Director* getInstance();
 
     ~Director() override;
 
     virtual bool init();
+    // Seconds between frames; re-arms the display link while the animation runs.
+    virtual void setAnimationInterval(double interval) = 0;
+    // The display link keeps calling mainLoop, which does nothing until startAnimation.
+    virtual void stopAnimation() = 0;
+    // The next frame has a delta time of 0.
+    virtual void startAnimation() = 0;
+    // One display refresh; the display-link driver calls it with the GL context current.
+    // After `end`, the call tears the director down and returns without touching it.
+    virtual void mainLoop() = 0;
 
-    Scheduler* getScheduler() const { return _scheduler; }
-    ActionManager* getActionManager() const { return _actionManager; }
-    // Disabled until the GL view is set.
-    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    // --- The GL view.
+    // Retains the view (see the class comment for its one release), takes its design size as
+    // the window size, sets the GL defaults and the projection, and enables the event
+    // dispatcher. Needs the view's GL context current. A null view is refused with a log line.
+    void setOpenGLView(GLView* openGLView);
+    GLView* getOpenGLView() const { return _openGLView; }
+    // Blending for premultiplied alpha, no depth test for 2D, and the current projection.
+    void setGLDefaultValues();
 
-    // The root the event dispatcher orders node-bound listeners by; null until a scene runs.
-    Node* getRunningScene() const { return _runningScene; }
-    // Retains the scene and releases the one before; entering and exiting stay the caller's.
-    void setRunningScene(Node* scene);
+    // --- The scene stack. A null scene is refused with a log line.
+    // The first scene: also starts the animation. Refused with a log line while a scene runs
+    // or is about to.
+    void runWithScene(Scene* scene);
+    // The running scene stays below, neither exited for good nor cleaned up.
+    void pushScene(Scene* scene);
+    // Replaces the top of the stack. A scene that was pending (pushed this frame) is exited,
+    // cleaned up and dropped. The scene that was running is cleaned up at the switch, even
+    // when a push left it on the stack below: a push followed by a replace in one frame
+    // leaves that lower scene without its actions and timers, as the stack has always done.
+    void replaceScene(Scene* scene);
+    // Nothing on an empty stack; popping the last scene ends the director.
+    void popScene();
+    // The director tears itself down at the next mainLoop.
+    void end();
 
-    // Matrix stacks; each holds at least one matrix, identity at first. Other stack types are
-    // ignored, except by getMatrix, which answers the model-view top for them.
+    // Lowers the frame rate to 4 a second and stops the scheduler; frames still draw.
+    void pause();
+    // The interval from before the first pause; the next frame has a delta time of 0.
+    void resume();
+    bool isPaused() const { return _paused; }
+
+    // --- Matrix stacks; each holds at least one matrix, identity at first. Other stack types
+    // are ignored, except by getMatrix, which answers the model-view top for them.
     void pushMatrix(MATRIX_STACK_TYPE type);
     // Keeps the last matrix of a stack: callers balance their pushes and pops.
     void popMatrix(MATRIX_STACK_TYPE type);
@@ -58,50 +118,87 @@ public:
     // Each stack back to one identity matrix.
     void resetMatrixStack();
 
-    // Frames drawn so far.
-    uint32_t getTotalFrames() const { return _totalFrames; }
+    // --- Projection: the viewport over the window and the stacks set for it. Custom leaves
+    // the stacks alone. Dispatches EVENT_PROJECTION_CHANGED.
+    void setProjection(Projection projection);
+    Projection getProjection() const { return _projection; }
+    // The distance of the 3D eye from the z = 0 plane: window height / 1.1566.
+    float getZEye() const;
+
+    // A point in view coordinates (design points, origin top left) in GL coordinates (origin
+    // bottom left) through the current projection and model-view. Unchanged without a view
+    // or with an empty design size.
+    Vec2 convertToGL(const Vec2& point) const;
+
+    // --- Queries.
+    Scheduler* getScheduler() const { return _scheduler; }
+    ActionManager* getActionManager() const { return _actionManager; }
+    // Disabled until the GL view is set.
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    Renderer* getRenderer() const { return _renderer; }
+    TextureCache* getTextureCache() const { return _textureCache; }
+    Console* getConsole() const { return _console; }
+    // The root the event dispatcher orders node-bound listeners by; null until a scene runs.
+    Scene* getRunningScene() const { return _runningScene; }
+    // Makes the scene the running one directly, outside the stack, for code that drives a
+    // tree by hand: retains it and releases the one before; entering and exiting stay the
+    // caller's.
+    void setRunningScene(Scene* scene);
+    // The window size in points (the GL view's design size); zero until a view is set.
+    const Size& getWinSize() const { return _winSizeInPoints; }
+    Size getWinSizeInPixels() const;
+    // The GL view's, or zero without a view.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+    // Seconds the last frame took; 0 for the first frame after a start or a resume.
+    float getDeltaTime() const { return _deltaTime; }
     // Seconds between frames.
     double getAnimationInterval() const { return _animationInterval; }
+    // Frames drawn so far.
+    uint32_t getTotalFrames() const { return _totalFrames; }
+    void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
+    bool isDisplayStats() const { return _displayStats; }
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
 
+    // --- Tear-down.
     // Drops everything the director runs: the running scene (exited and cleaned up), every
-    // scheduled callback and timer, and every listener but the engine's internal ones.
+    // scheduled callback and timer, every listener but the engine's internal ones, the scene
+    // stack, the animation and the engine's caches.
     void reset();
     // Resets the director, ends the GL view and frees the director; the next getInstance
     // builds a new one.
     void purgeDirector();
 
-    // --- The GL view.
-    // Retains the view and takes its design size as the window size; enables the event
-    // dispatcher. Needs the view's GL context current. The view is released exactly once, by
-    // its own `end`, which the purge calls: the purge only clears the pointer. A null view is
-    // refused with a log line.
-    void setOpenGLView(GLView* openGLView);
-    GLView* getOpenGLView() const { return _openGLView; }
-    // The GL view's design size, in points; zero until a view is set.
-    const Size& getWinSize() const { return _winSizeInPoints; }
-    // The GL view's, or zero without a view.
-    Size getVisibleSize() const;
-    Vec2 getVisibleOrigin() const;
-    // Sets the viewport over the whole window; called again when the design size changes.
-    void setGLDefaultValues();
-
-    // One display refresh; the display-link driver calls it with the GL context current.
-    // Clears the current autorelease pool.
-    virtual void mainLoop();
+    // One frame: time, scheduler, scene switch, visit and render, swap. The view also draws
+    // one when it is laid out anew; only mainLoop clears the autorelease pool after it.
+    void drawScene();
 
 protected:
     Director() = default;
+
+    // Sets the delta time from the host clock.
+    void calculateDeltaTime();
+    // Exits the running scene and enters the next one.
+    void setNextScene();
+
+    double _animationInterval = 1.0 / 60;
+    double _oldAnimationInterval = 1.0 / 60;
+    // The start of the last frame.
+    host::TimeValue _lastUpdate;
+    bool _nextDeltaTimeZero = false;
+    bool _purgeDirectorInNextLoop = false;
 
 private:
     // The resolution policy rewrites the window size when the design size changes.
     friend class GLView;
 
-    GLView* _openGLView = nullptr;
-    Size _winSizeInPoints;
-    // The statistics labels are rebuilt at their next draw.
-    bool _statsLabelsOutdated = true;
-
+    void setDefaultValues();
     std::vector<Mat4>* matrixStack(MATRIX_STACK_TYPE type);
+    void dropPendingScene();
+    Scene* topScene() const;
+    void purgeCaches();
+    void destroyTextureCache();
 
     std::vector<Mat4> _modelViewMatrixStack;
     std::vector<Mat4> _projectionMatrixStack;
@@ -109,9 +206,28 @@ private:
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
-    Node* _runningScene = nullptr;
-    double _animationInterval = 1.0 / 60;
+    EventCustom* _eventProjectionChanged = nullptr;
+    EventCustom* _eventAfterDraw = nullptr;
+    EventCustom* _eventAfterVisit = nullptr;
+    EventCustom* _eventAfterUpdate = nullptr;
+    float _deltaTime = 0;
+    GLView* _openGLView = nullptr;
+    TextureCache* _textureCache = nullptr;
+    bool _displayStats = false;
+    bool _paused = false;
     uint32_t _totalFrames = 0;
+    Scene* _runningScene = nullptr;
+    // Held by the scene stack only.
+    Scene* _nextScene = nullptr;
+    bool _sendCleanupToScene = false;
+    Vector<Scene*> _scenesStack;
+    Projection _projection = Projection::DEFAULT;
+    Size _winSizeInPoints;
+    float _contentScaleFactor = 1;
+    Renderer* _renderer = nullptr;
+    Console* _console = nullptr;
+    // The statistics labels are rebuilt at their next draw.
+    bool _statsLabelsOutdated = true;
 };
 
 }  // namespace kite

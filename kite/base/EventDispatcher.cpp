@@ -1,6 +1,7 @@
 #include "kite/base/EventDispatcher.h"
 
 #include "kite/2d/Node.h"
+#include "kite/2d/Scene.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventCustom.h"
 #include "kite/base/EventListenerAcceleration.h"

@@ -1,5 +1,7 @@
 #include "kite/base/Touch.h"
 
+#include "kite/base/Director.h"
+
 namespace kite {
 
 void Touch::setTouchInfo(int id, float x, float y) {
@@ -12,6 +14,10 @@ void Touch::setTouchInfo(int id, float x, float y) {
         _prevPoint = _point;
         _startPointCaptured = true;
     }
+}
+
+Vec2 Touch::getLocation() const {
+    return Director::getInstance()->convertToGL(_point);
 }
 
 }  // namespace kite

@@ -22,6 +22,8 @@ public:
     int getId() const { return _id; }
 
     Vec2 getLocationInView() const { return _point; }
+    // The current point in GL coordinates (origin at the bottom left), through the director.
+    Vec2 getLocation() const;
     Vec2 getPreviousLocationInView() const { return _prevPoint; }
     Vec2 getStartLocationInView() const { return _startPoint; }
 

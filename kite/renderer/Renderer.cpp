@@ -1,8 +1,12 @@
 #include "kite/renderer/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "kite/2d/Camera.h"
+#include "kite/2d/Scene.h"
+#include "kite/base/Director.h"
 #include "kite/base/Log.h"
 #include "kite/renderer/CustomCommand.h"
 #include "kite/renderer/GLFunctions.h"
@@ -524,6 +528,28 @@ void Renderer::flush2D() {
         drawBatchedTriangles();
         _lastMaterialID = 0;
     }
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    if (scene && scene->getDefaultCamera() != Camera::getVisitingCamera()) {
+        return true;
+    }
+    const Size& window = director->getWinSize();
+    const float halfWidth = window.width / 2;
+    const float halfHeight = window.height / 2;
+    const float hx = size.width / 2;
+    const float hy = size.height / 2;
+
+    Vec4 centre;
+    transform.transformVector(Vec4(hx, hy, 0, 1), &centre);
+    const float cx = centre.x - halfWidth;
+    const float cy = centre.y - halfHeight;
+    const float* m = transform.m;
+    const float wx = std::max(std::fabs(hx * m[0] + hy * m[4]), std::fabs(hx * m[0] - hy * m[4]));
+    const float wy = std::max(std::fabs(hx * m[1] + hy * m[5]), std::fabs(hx * m[1] - hy * m[5]));
+    return std::fabs(cx) - wx < halfWidth && std::fabs(cy) - wy < halfHeight;
 }
 
 }  // namespace kite

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "kite/math/Color.h"
+#include "kite/math/Mat4.h"
+#include "kite/math/Size.h"
 #include "kite/math/Vertex.h"
 #include "kite/renderer/RenderQueue.h"
 
@@ -68,6 +70,10 @@ public:
     ptrdiff_t getDrawnVertices() const { return _drawnVertices; }
     void addDrawnVertices(ptrdiff_t number) { _drawnVertices += number; }
     void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
+
+    // Whether a node of that content size, under that model-view transform, can reach the
+    // window. Only the running scene's default camera culls: under any other, all is visible.
+    bool checkVisibility(const Mat4& transform, const Size& size);
 
     // Depth testing for the 2D groups (global order not 0, or 2D at 0).
     void setDepthTest(bool enable);

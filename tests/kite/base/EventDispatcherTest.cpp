@@ -1,4 +1,5 @@
 #include "kite/2d/Node.h"
+#include "kite/2d/Scene.h"
 #include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventAcceleration.h"
@@ -30,13 +31,13 @@ using kite::EventTouch;
 using kite::Node;
 using kite::Touch;
 
-// A director with an enabled dispatcher and a running root standing in for the scene.
+// A director with an enabled dispatcher and a scene made running by hand.
 class EventDispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dispatcher = kite::Director::getInstance()->getEventDispatcher();
         dispatcher->setEnabled(true);
-        scene = Node::create();
+        scene = kite::Scene::create();
         kite::Director::getInstance()->setRunningScene(scene);
         scene->onEnter();
     }
@@ -67,7 +68,7 @@ protected:
     }
 
     kite::EventDispatcher* dispatcher = nullptr;
-    Node* scene = nullptr;
+    kite::Scene* scene = nullptr;
     std::vector<std::string> calls;
 };
 

@@ -1,0 +1,183 @@
+#include "kite/2d/Layer.h"
+
+#include <cstdio>
+#include <new>
+
+#include "kite/base/Director.h"
+#include "kite/base/EventDispatcher.h"
+#include "kite/base/EventListenerAcceleration.h"
+#include "kite/base/EventListenerKeyboard.h"
+#include "kite/base/EventListenerTouchAllAtOnce.h"
+#include "kite/base/EventListenerTouchOneByOne.h"
+#include "kite/platform/Device.h"
+
+namespace kite {
+
+Layer* Layer::create() {
+    auto* layer = new (std::nothrow) Layer();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+Layer::Layer() {
+    _ignoreAnchorPointForPosition = true;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
+bool Layer::init() {
+    setContentSize(_director->getWinSize());
+    return true;
+}
+
+std::string Layer::getDescription() const {
+    char text[48];
+    std::snprintf(text, sizeof(text), "<Layer | Tag = %d>", _tag);
+    return text;
+}
+
+void Layer::removeListener(EventListener*& listener) {
+    if (listener) {
+        _eventDispatcher->removeEventListener(listener);
+        listener = nullptr;
+    }
+}
+
+// --- Touches ------------------------------------------------------------------------------
+
+void Layer::setTouchEnabled(bool enabled) {
+    if (_touchEnabled == enabled) {
+        return;
+    }
+    _touchEnabled = enabled;
+    if (!enabled) {
+        removeListener(_touchListener);
+    } else if (!_touchListener) {
+        addTouchListener();
+    }
+}
+
+void Layer::addTouchListener() {
+    if (_touchMode == Touch::DispatchMode::ONE_BY_ONE) {
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(_swallowsTouches);
+        listener->onTouchBegan = [this](Touch* touch, Event* event) {
+            return onTouchBegan(touch, event);
+        };
+        listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+        listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+        listener->onTouchCancelled = [this](Touch* touch, Event* event) {
+            onTouchCancelled(touch, event);
+        };
+        _touchListener = listener;
+    } else {
+        auto* listener = EventListenerTouchAllAtOnce::create();
+        listener->onTouchesBegan = [this](const std::vector<Touch*>& touches, Event* event) {
+            onTouchesBegan(touches, event);
+        };
+        listener->onTouchesMoved = [this](const std::vector<Touch*>& touches, Event* event) {
+            onTouchesMoved(touches, event);
+        };
+        listener->onTouchesEnded = [this](const std::vector<Touch*>& touches, Event* event) {
+            onTouchesEnded(touches, event);
+        };
+        listener->onTouchesCancelled = [this](const std::vector<Touch*>& touches, Event* event) {
+            onTouchesCancelled(touches, event);
+        };
+        _touchListener = listener;
+    }
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+}
+
+void Layer::setTouchMode(Touch::DispatchMode mode) {
+    if (_touchMode == mode) {
+        return;
+    }
+    _touchMode = mode;
+    if (_touchEnabled) {
+        setTouchEnabled(false);
+        setTouchEnabled(true);
+    }
+}
+
+void Layer::setSwallowsTouches(bool swallowsTouches) {
+    if (_swallowsTouches == swallowsTouches) {
+        return;
+    }
+    _swallowsTouches = swallowsTouches;
+    if (_touchEnabled) {
+        setTouchEnabled(false);
+        setTouchEnabled(true);
+    }
+}
+
+bool Layer::onTouchBegan(Touch*, Event*) {
+    return true;
+}
+
+void Layer::onTouchMoved(Touch*, Event*) {}
+void Layer::onTouchEnded(Touch*, Event*) {}
+void Layer::onTouchCancelled(Touch*, Event*) {}
+void Layer::onTouchesBegan(const std::vector<Touch*>&, Event*) {}
+void Layer::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
+void Layer::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
+void Layer::onTouchesCancelled(const std::vector<Touch*>&, Event*) {}
+
+// --- Accelerometer ------------------------------------------------------------------------
+
+void Layer::setAccelerometerEnabled(bool enabled) {
+    if (_accelerometerEnabled == enabled) {
+        return;
+    }
+    _accelerometerEnabled = enabled;
+    Device::setAccelerometerEnabled(enabled);
+    removeListener(_accelerationListener);
+    if (enabled) {
+        _accelerationListener =
+            EventListenerAcceleration::create([this](Acceleration* acceleration, Event* event) {
+                onAcceleration(acceleration, event);
+            });
+        _eventDispatcher->addEventListenerWithSceneGraphPriority(_accelerationListener, this);
+    }
+}
+
+void Layer::setAccelerometerInterval(double interval) {
+    if (_accelerometerEnabled && _running) {
+        Device::setAccelerometerInterval(static_cast<float>(interval));
+    }
+}
+
+void Layer::onAcceleration(Acceleration*, Event*) {}
+
+// --- Keyboard -----------------------------------------------------------------------------
+
+void Layer::setKeyboardEnabled(bool enabled) {
+    if (_keyboardEnabled == enabled) {
+        return;
+    }
+    _keyboardEnabled = enabled;
+    removeListener(_keyboardListener);
+    if (enabled) {
+        auto* listener = EventListenerKeyboard::create();
+        listener->onKeyPressed = [this](EventKeyboard::KeyCode keyCode, Event* event) {
+            onKeyPressed(keyCode, event);
+        };
+        listener->onKeyReleased = [this](EventKeyboard::KeyCode keyCode, Event* event) {
+            onKeyReleased(keyCode, event);
+        };
+        _keyboardListener = listener;
+        _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+    }
+}
+
+void Layer::setKeypadEnabled(bool enabled) {
+    setKeyboardEnabled(enabled);
+}
+
+void Layer::onKeyPressed(EventKeyboard::KeyCode, Event*) {}
+void Layer::onKeyReleased(EventKeyboard::KeyCode, Event*) {}
+
+}  // namespace kite

@@ -1,0 +1,111 @@
+#include "kite/2d/Scene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "kite/2d/Camera.h"
+#include "kite/base/Director.h"
+#include "kite/base/EventDispatcher.h"
+#include "kite/base/EventListenerCustom.h"
+#include "kite/renderer/Renderer.h"
+
+namespace kite {
+
+Scene* Scene::create() {
+    auto* scene = new (std::nothrow) Scene();
+    if (scene && scene->init()) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+Scene::Scene() {
+    _ignoreAnchorPointForPosition = true;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    _defaultCamera = Camera::create();
+    addChild(_defaultCamera);
+    _event = _eventDispatcher->addCustomEventListener(
+        Director::EVENT_PROJECTION_CHANGED,
+        [this](EventCustom* event) { onProjectionChanged(event); });
+    if (_event) {
+        _event->retain();
+    }
+}
+
+Scene::~Scene() {
+    for (Camera* camera : std::vector<Camera*>(_cameras)) {
+        camera->setScene(nullptr);
+    }
+    if (_event) {
+        _eventDispatcher->removeEventListener(_event);
+        _event->release();
+    }
+}
+
+bool Scene::init() {
+    setContentSize(_director->getWinSize());
+    return true;
+}
+
+std::string Scene::getDescription() const {
+    char text[48];
+    std::snprintf(text, sizeof(text), "<Scene | tag = %d>", _tag);
+    return text;
+}
+
+void Scene::addChild(Node* child, int localZOrder, int tag) {
+    Node::addChild(child, localZOrder, tag);
+}
+
+void Scene::addChild(Node* child, int localZOrder, const std::string& name) {
+    Node::addChild(child, localZOrder, name);
+}
+
+void Scene::removeAllChildren() {
+    if (!_defaultCamera) {
+        Node::removeAllChildren();
+        return;
+    }
+    _defaultCamera->retain();
+    Node::removeAllChildren();
+    addChild(_defaultCamera);
+    _defaultCamera->release();
+}
+
+void Scene::onProjectionChanged(EventCustom*) {
+    if (_defaultCamera) {
+        _defaultCamera->initDefault();
+    }
+}
+
+void Scene::render(Renderer* renderer) {
+    const Mat4& transform = getNodeToParentTransform();
+    if (_cameraOrderDirty) {
+        std::stable_sort(_cameras.begin(), _cameras.end(), camera_cmp);
+        _cameraOrderDirty = false;
+    }
+    // A pass may add or remove cameras; the walk goes over the list as it stood, and holds
+    // each camera until it is done.
+    Vector<Camera*> cameras(static_cast<ssize_t>(_cameras.size()));
+    for (Camera* camera : _cameras) {
+        cameras.pushBack(camera);
+    }
+    for (Camera* camera : cameras) {
+        if (!camera->isVisible()) {
+            continue;
+        }
+        Camera::_visitingCamera = camera;
+        _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
+                              camera->getViewProjectionMatrix());
+        visit(renderer, transform, 0);
+        renderer->render();
+        _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    }
+    Camera::_visitingCamera = nullptr;
+}
+
+}  // namespace kite
