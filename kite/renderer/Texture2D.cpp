@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kite/base/Configuration.h"
+#include "kite/base/Director.h"
 #include "kite/base/Log.h"
 #include "kite/platform/Image.h"
 #include "kite/renderer/GLFunctions.h"
@@ -387,6 +388,11 @@ void Texture2D::setAntiAliasTexParameters() {
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                      _hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+Size Texture2D::getContentSize() const {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    return Size(_contentSize.width / scale, _contentSize.height / scale);
 }
 
 unsigned int Texture2D::getBitsPerPixelForFormat() const {
