@@ -395,6 +395,11 @@ void Texture2D::setAntiAliasTexParameters() {
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
+Size Texture2D::getContentSize() const {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    return Size(_contentSize.width / scale, _contentSize.height / scale);
+}
+
 unsigned int Texture2D::getBitsPerPixelForFormat() const {
     return getBitsPerPixelForFormat(_pixelFormat);
 }

@@ -106,6 +106,8 @@ public:
     GLuint getName() const { return _name; }
     float getMaxS() const { return _maxS; }
     float getMaxT() const { return _maxT; }
+    // In points: the size in pixels over the director's content scale factor.
+    Size getContentSize() const;
     const Size& getContentSizeInPixels() const { return _contentSize; }
     // The content size in points: pixels / the director's content scale factor.
     Size getContentSize() const;

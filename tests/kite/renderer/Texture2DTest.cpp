@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kite/base/Configuration.h"
+#include "kite/base/Director.h"
 #include "kite/platform/Image.h"
 #include "kite/renderer/GLFunctions.h"
 #include "kite/renderer/GLProgram.h"
@@ -274,6 +275,9 @@ TEST_F(Texture2DTest, ReleasingTheTextureDeletesItsGLObject) {
     EXPECT_EQ(texture->getDescription(), "<Texture2D | Name = " + std::to_string(name) +
                                              " | Dimensions = 3 x 2 | Coordinates = (1.00, 1.00)>");
     EXPECT_EQ(texture->getBitsPerPixelForFormat(), 32u);
+    const float scale = kite::Director::getInstance()->getContentScaleFactor();
+    EXPECT_FLOAT_EQ(texture->getContentSize().width, 3 / scale);
+    EXPECT_FLOAT_EQ(texture->getContentSize().height, 2 / scale);
     texture->release();
     EXPECT_FALSE(glIsTexture(name));
 }
