@@ -109,8 +109,6 @@ public:
     // In points: the size in pixels over the director's content scale factor.
     Size getContentSize() const;
     const Size& getContentSizeInPixels() const { return _contentSize; }
-    // The content size in points: pixels / the director's content scale factor.
-    Size getContentSize() const;
     bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
     bool hasMipmaps() const { return _hasMipmaps; }
 
