@@ -21,10 +21,13 @@
 #include "kite/2d/Layer.h"
 #include "kite/2d/LayerColor.h"
 #include "kite/2d/Scene.h"
+#include "kite/2d/Sprite.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/platform/GLView.h"
+#include "kite/platform/Image.h"
 #include "kite/platform/ios/Application.h"
+#include "kite/renderer/TextureCache.h"
 #include "tests/support/GLTestSurface.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -71,8 +74,26 @@ private:
     std::string _label;
 };
 
+// A 4 x 4 picture: the top half white, the bottom half yellow, as a cached texture.
+kite::Texture2D* twoTonePicture() {
+    std::vector<unsigned char> rgba;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const unsigned char blue = row < 2 ? 255 : 0;
+            rgba.insert(rgba.end(), {255, 255, blue, 255});
+        }
+    }
+    auto* image = new kite::Image();
+    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 4, 4, 8, true);
+    kite::Texture2D* texture =
+        Director::getInstance()->getTextureCache()->addImage(image, "two-tone");
+    image->release();
+    return texture;
+}
+
 // The application: a design size of half the phone's pixels (so every point is 2 x 2 pixels),
-// a blue background, a red pad and a green pad overlapping it on top.
+// a blue background, a red pad and a green pad overlapping it on top, and a sprite of a
+// two-tone picture, 40 points square, that moves right at 60 points a second.
 class SceneApp : public kite::Application {
 public:
     void initGLContextAttrs() override { kite::GLView::setGLContextAttrs({8, 8, 8, 8, 24, 8}); }
@@ -90,6 +111,13 @@ public:
         green->setContentSize(kite::Size(50, 50));
         green->setPosition(100, 100);
         scene->addChild(green, 2);
+        ball = kite::Sprite::createWithTexture(twoTonePicture());
+        ball->setScale(10);
+        ball->setPosition(100, 300);
+        scene->addChild(ball, 3);
+        director->getScheduler()->schedulePerFrame(
+            [this](float dt) { ball->setPositionX(ball->getPositionX() + 60 * dt); }, this, 0,
+            false);
         director->getEventDispatcher()->addCustomEventListener(
             Director::EVENT_AFTER_DRAW, [this](kite::EventCustom*) { grab(); });
         director->runWithScene(scene);
@@ -104,6 +132,7 @@ public:
     kite::Scene* scene = nullptr;
     TouchPad* red = nullptr;
     TouchPad* green = nullptr;
+    kite::Sprite* ball = nullptr;
 
 private:
     void grab() {
@@ -146,6 +175,8 @@ protected:
 constexpr Pixel kBlue{0, 0, 255, 255};
 constexpr Pixel kRed{255, 0, 0, 255};
 constexpr Pixel kGreen{0, 255, 0, 255};
+constexpr Pixel kWhite{255, 255, 255, 255};
+constexpr Pixel kYellow{255, 255, 0, 255};
 
 TEST_F(SceneAppTest, SteppedFramesDrawTheSceneAtTheDesignScale) {
     EXPECT_EQ(shell().pixelWidth(), 640);
@@ -175,6 +206,25 @@ TEST_F(SceneAppTest, SteppedFramesDrawTheSceneAtTheDesignScale) {
     frames(1);
     EXPECT_EQ(pixelAt(210, 210), kRed);
     EXPECT_EQ(pixelAt(290, 290), kBlue);
+}
+
+// The first frame's delta time is 0; each later one moves the sprite by one point.
+TEST_F(SceneAppTest, ASpriteMovedByItsUpdateIsDrawnWhereTheSteppedClockPutsIt) {
+    // The sprite spans 80..120 x 280..320 points at first: pixels 160..240 x 560..640.
+    watch({{170, 630}, {170, 570}, {150, 570}, {230, 570}, {250, 570}});
+    frames(1);
+    EXPECT_FLOAT_EQ(app.ball->getPositionX(), 100);
+    EXPECT_EQ(pixelAt(170, 630), kWhite);
+    EXPECT_EQ(pixelAt(170, 570), kYellow);
+    EXPECT_EQ(pixelAt(150, 570), kBlue);
+    EXPECT_EQ(pixelAt(230, 570), kYellow);
+    EXPECT_EQ(pixelAt(250, 570), kBlue);
+
+    frames(10);
+    EXPECT_NEAR(app.ball->getPositionX(), 110, 1e-3);
+    // Now 90..130 points: pixels 180..260.
+    EXPECT_EQ(pixelAt(170, 630), kBlue);
+    EXPECT_EQ(pixelAt(250, 570), kYellow);
 }
 
 TEST_F(SceneAppTest, TouchesReachTheTopClaimingLayerInDesignPointsAndAreSwallowed) {

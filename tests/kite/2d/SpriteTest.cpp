@@ -81,13 +81,13 @@ protected:
         return made;
     }
     std::string pngFile(int width, int height) {
-        kite_test::PngSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+        kite_test::PngSpec png;
+        png.width = width;
+        png.height = height;
+        png.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
         const std::vector<unsigned char> rgba = halves(width, height);
-        spec.rows.assign(rgba.begin(), rgba.end());
-        const kite_test::Bytes bytes = kite_test::writePng(spec);
+        png.rows.assign(rgba.begin(), rgba.end());
+        const kite_test::Bytes bytes = kite_test::writePng(png);
         return folder.write("halves.png", std::string(bytes.begin(), bytes.end()));
     }
     Sprite* show(Sprite* sprite, float x, float y) {
