@@ -55,7 +55,13 @@ Application& Application::shared() {
 
 int Application::main(std::unique_ptr<ApplicationDelegate> delegate) {
     Application& app = shared();
-    app.launch(std::move(delegate));
+    // A desktop process that failed to launch has nothing to show: it ends at once, with a
+    // failure status, instead of idling in an empty loop.
+    if (!app.launch(std::move(delegate))) {
+        std::fprintf(stderr, "host: the application did not finish launching\n");
+        app.terminate();
+        return 1;
+    }
     app.runLoop();
     app.terminate();
     return 0;

@@ -1,7 +1,5 @@
 #include "app/ios/AppController.h"
 
-#include <cstdlib>
-
 #include "app/ios/RootViewController.h"
 #include "host/GLShellView.h"
 #include "host/Screen.h"
@@ -41,9 +39,8 @@ bool AppController::didFinishLaunching() {
     _viewController = std::make_unique<RootViewController>();
     _viewController->setView(std::move(eaglView));
 
-    if (std::atof(host::Device::systemVersion()) >= 6.0) {
-        _window->setRootViewController(_viewController.get());
-    }
+    // The host's system version is 6.0 or later: the controller is the window's root.
+    _window->setRootViewController(_viewController.get());
     _window->makeKeyAndVisible();
     host::Application::shared().setStatusBarHidden(true);
 

@@ -28,6 +28,7 @@
 #include "kite/renderer/GLStateCache.h"
 #include "kite/renderer/Renderer.h"
 #include "kite/renderer/Texture2D.h"
+#include "kite/renderer/TextureCache.h"
 
 namespace kite {
 namespace {
@@ -91,6 +92,7 @@ bool Director::init() {
     _eventAfterDraw = makeDirectorEvent(EVENT_AFTER_DRAW, this);
     _eventAfterVisit = makeDirectorEvent(EVENT_AFTER_VISIT, this);
     _eventAfterUpdate = makeDirectorEvent(EVENT_AFTER_UPDATE, this);
+    _textureCache = new TextureCache();
     resetMatrixStack();
     _renderer = new Renderer();
     detail::setLogForwarder(&forwardToConsole);
@@ -518,6 +520,15 @@ void Director::purgeCaches() {
     AsyncTaskPool::destroyInstance();
     UserDefault::destroyInstance();
     GL::invalidateStateCache();
+    destroyTextureCache();
+}
+
+void Director::destroyTextureCache() {
+    if (_textureCache) {
+        _textureCache->waitForQuit();
+        _textureCache->release();
+        _textureCache = nullptr;
+    }
 }
 
 void Director::purgeDirector() {

@@ -21,6 +21,7 @@ class Node;
 class Renderer;
 class Scene;
 class Scheduler;
+class TextureCache;
 
 // The director's matrix stacks.
 enum class MATRIX_STACK_TYPE : int32_t {
@@ -31,7 +32,8 @@ enum class MATRIX_STACK_TYPE : int32_t {
 
 // The singleton that runs the engine. It owns the scheduler, the action manager, whose update
 // it schedules first of all so that actions advance before anything else in a frame, the
-// event dispatcher, the renderer and the debug console; nodes reach them through it. It holds
+// event dispatcher, the texture cache, the renderer and the debug console; nodes reach them
+// through it. It holds
 // the GL view, the scene stack with the running scene, the projection and the matrix stacks,
 // and draws one frame each time the display link calls `mainLoop`.
 //
@@ -134,6 +136,7 @@ public:
     // Disabled until the GL view is set.
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     Renderer* getRenderer() const { return _renderer; }
+    TextureCache* getTextureCache() const { return _textureCache; }
     Console* getConsole() const { return _console; }
     // The root the event dispatcher orders node-bound listeners by; null until a scene runs.
     Scene* getRunningScene() const { return _runningScene; }
@@ -195,6 +198,7 @@ private:
     void dropPendingScene();
     Scene* topScene() const;
     void purgeCaches();
+    void destroyTextureCache();
 
     std::vector<Mat4> _modelViewMatrixStack;
     std::vector<Mat4> _projectionMatrixStack;
@@ -208,6 +212,7 @@ private:
     EventCustom* _eventAfterUpdate = nullptr;
     float _deltaTime = 0;
     GLView* _openGLView = nullptr;
+    TextureCache* _textureCache = nullptr;
     bool _displayStats = false;
     bool _paused = false;
     uint32_t _totalFrames = 0;

@@ -29,16 +29,16 @@ public:
         return it == _slotById.end() ? -1 : it->second;
     }
 
-    // A new touch in the lowest free slot, or null when all are taken.
-    Touch* begin(intptr_t id) {
+    // A new touch in the lowest free slot: its slot, or -1 when all are taken.
+    int begin(intptr_t id) {
         int slot = lowestFreeSlot();
         if (slot < 0) {
-            return nullptr;
+            return -1;
         }
         _usedBits |= 1u << slot;
         _touches[slot] = new Touch();
         _slotById[id] = slot;
-        return _touches[slot];
+        return slot;
     }
 
     Touch* touchIn(int slot) const { return _touches[slot]; }
@@ -195,11 +195,11 @@ void GLView::handleTouchesBegin(int num, const intptr_t ids[], const float xs[],
         if (table.slotOf(ids[i]) >= 0) {
             continue;
         }
-        Touch* touch = table.begin(ids[i]);
-        if (!touch) {
+        int slot = table.begin(ids[i]);
+        if (slot < 0) {
             continue;
         }
-        int slot = table.slotOf(ids[i]);
+        Touch* touch = table.touchIn(slot);
         setTouchInfo(touch, slot, xs[i], ys[i]);
         event.addTouch(touch);
     }

@@ -254,6 +254,11 @@ void Texture2D::releaseGLTexture() {
     }
 }
 
+Size Texture2D::getContentSize() const {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    return Size(_contentSize.width / scale, _contentSize.height / scale);
+}
+
 std::string Texture2D::getDescription() const {
     char text[128];
     snprintf(text, sizeof(text),
@@ -388,11 +393,6 @@ void Texture2D::setAntiAliasTexParameters() {
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                      _hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-}
-
-Size Texture2D::getContentSize() const {
-    const float scale = Director::getInstance()->getContentScaleFactor();
-    return Size(_contentSize.width / scale, _contentSize.height / scale);
 }
 
 unsigned int Texture2D::getBitsPerPixelForFormat() const {

@@ -129,8 +129,11 @@ TEST_F(AppControllerTest, AResizeTellsTheApplicationTheShellsPixels) {
     EXPECT_EQ(app.log.back(), "size 640x1136");
 }
 
-TEST_F(AppControllerTest, OneTouchAtATimeReachesTheListenersInViewCoordinates) {
+TEST_F(AppControllerTest, OneTouchAtATimeReachesTheListenersInDesignPoints) {
     ASSERT_TRUE(launch());
+    // Half the pixels, letter-boxed 8 pixels from the left and the right.
+    Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
+        312, 568, kite::ResolutionPolicy::SHOW_ALL);
     std::vector<std::string> seen;
     auto* listener = kite::EventListenerTouchAllAtOnce::create();
     auto record = [&seen](const char* phase) {
@@ -151,7 +154,7 @@ TEST_F(AppControllerTest, OneTouchAtATimeReachesTheListenersInViewCoordinates) {
     TestDriver::finger(shell(), TouchPhase::Ended, 2, 300, 400);
     TestDriver::finger(shell(), TouchPhase::Ended, 1, 110, 210);
     TestDriver::pumpEvents();
-    EXPECT_EQ(seen, (std::vector<std::string>{"began 0 100,200", "ended 0 110,210"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 0 46,100", "ended 0 51,105"}));
 }
 
 TEST_F(AppControllerTest, ClosingTheWindowPurgesTheDirectorAndEndsTheView) {

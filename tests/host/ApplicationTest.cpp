@@ -82,6 +82,23 @@ private:
     int& _frames;
 };
 
+// Refuses to launch after building its window.
+class FailingApp : public host_test::HostTestApp {
+public:
+    using HostTestApp::HostTestApp;
+    bool didFinishLaunching() override {
+        HostTestApp::didFinishLaunching();
+        return false;
+    }
+};
+
+TEST(Application, AFailedLaunchEndsAtOnceWithAFailureStatus) {
+    Log log;
+    EXPECT_EQ(Application::main(std::make_unique<FailingApp>(log)), 1);
+    EXPECT_EQ(log, (Log{"didFinishLaunching", "willTerminate", "destroyed"}));
+    EXPECT_FALSE(Application::shared().isRunning());
+}
+
 TEST(Application, ClosingTheWindowEndsTheLoopAndTerminates) {
     Log log;
     int frames = 0;

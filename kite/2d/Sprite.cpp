@@ -1,0 +1,382 @@
+#include "kite/2d/Sprite.h"
+
+#include <cstdio>
+#include <new>
+
+#include "kite/2d/Animation.h"
+#include "kite/2d/AnimationCache.h"
+#include "kite/2d/SpriteFrame.h"
+#include "kite/2d/SpriteFrameCache.h"
+#include "kite/base/Director.h"
+#include "kite/base/Log.h"
+#include "kite/platform/Image.h"
+#include "kite/renderer/GLProgram.h"
+#include "kite/renderer/GLProgramState.h"
+#include "kite/renderer/Renderer.h"
+#include "kite/renderer/Texture2D.h"
+#include "kite/renderer/TextureCache.h"
+
+namespace kite {
+namespace {
+
+// 2 x 2 RGBA8888 pixels, every byte 255: what a sprite without a texture draws.
+const unsigned char kt_2x2_white_image[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+const char* const kWhiteTextureKey = "/kt_2x2_white_image";
+
+Texture2D* whiteTexture() {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    if (Texture2D* texture = cache->getTextureForKey(kWhiteTextureKey)) {
+        return texture;
+    }
+    auto* image = new (std::nothrow) Image();
+    if (!image) {
+        return nullptr;
+    }
+    Texture2D* texture = nullptr;
+    if (image->initWithRawData(kt_2x2_white_image, sizeof(kt_2x2_white_image), 2, 2, 8, false)) {
+        texture = cache->addImage(image, kWhiteTextureKey);
+    }
+    image->release();
+    return texture;
+}
+
+Rect wholeTexture(Texture2D* texture) {
+    if (!texture) {
+        return Rect();
+    }
+    const Size size = texture->getContentSize();
+    return Rect(0, 0, size.width, size.height);
+}
+
+Sprite* finish(Sprite* sprite, bool initialised) {
+    if (initialised) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+}  // namespace
+
+Sprite* Sprite::create(const std::string& filename) {
+    auto* sprite = new (std::nothrow) Sprite();
+    return sprite ? finish(sprite, sprite->initWithFile(filename)) : nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    auto* sprite = new (std::nothrow) Sprite();
+    return sprite ? finish(sprite, sprite->initWithTexture(texture)) : nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    auto* sprite = new (std::nothrow) Sprite();
+    return sprite ? finish(sprite, sprite->initWithTexture(texture, rect, rotated)) : nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("Sprite: refused to make a sprite of a null sprite frame");
+        return nullptr;
+    }
+    auto* sprite = new (std::nothrow) Sprite();
+    return sprite ? finish(sprite, sprite->initWithSpriteFrame(frame)) : nullptr;
+}
+
+Sprite::Sprite() = default;
+
+Sprite::~Sprite() {
+    if (_spriteFrame) {
+        _spriteFrame->release();
+    }
+    if (_texture) {
+        _texture->release();
+    }
+}
+
+std::string Sprite::getDescription() const {
+    char text[64];
+    std::snprintf(text, sizeof(text), "<Sprite | Tag = %d, TextureID = %d>", _tag,
+                  _texture ? static_cast<int>(_texture->getName()) : 0);
+    return text;
+}
+
+// --- Initialisation -------------------------------------------------------------------------
+
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect());
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    return initWithTexture(texture, wholeTexture(texture));
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+    return initWithTexture(texture, rect, false);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    if (!Node::init()) {
+        return false;
+    }
+    _opacityModifyRGB = true;
+    _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    _offsetPosition = Vec2::ZERO;
+
+    _quad = V3F_C4B_T2F_Quad();
+    const Color4B white(255, 255, 255, 255);
+    _quad.tl.color = _quad.bl.color = _quad.tr.color = _quad.br.color = white;
+
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(
+        GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    setTexture(texture);
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("Sprite: refused to initialise from a null sprite frame");
+        return false;
+    }
+    const bool initialised = initWithTexture(frame->getTexture(), frame->getRect());
+    setSpriteFrame(frame);
+    return initialised;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!frame) {
+        log("Sprite: no sprite frame named \"%s\"", name.c_str());
+        return false;
+    }
+    return initWithSpriteFrame(frame);
+}
+
+bool Sprite::initWithFile(const std::string& filename) {
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    if (!texture) {
+        return false;
+    }
+    return initWithTexture(texture, wholeTexture(texture));
+}
+
+bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    if (!texture) {
+        return false;
+    }
+    return initWithTexture(texture, rect);
+}
+
+// --- Texture and rectangle ------------------------------------------------------------------
+
+void Sprite::setTexture(const std::string& filename) {
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    setTexture(texture);
+    setTextureRect(wholeTexture(texture));
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    if (!texture) {
+        texture = whiteTexture();
+    }
+    if (texture == _texture) {
+        return;
+    }
+    if (texture) {
+        texture->retain();
+    }
+    if (_texture) {
+        _texture->release();
+    }
+    _texture = texture;
+    updateBlendFunc();
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    _rectRotated = rotated;
+    setContentSize(untrimmedSize);
+    setVertexRect(rect);
+    setTextureCoords(rect);
+
+    _offsetPosition.x =
+        _unflippedOffsetPositionFromCenter.x + (_contentSize.width - _rect.size.width) / 2;
+    _offsetPosition.y =
+        _unflippedOffsetPositionFromCenter.y + (_contentSize.height - _rect.size.height) / 2;
+    updateQuadPositions();
+}
+
+void Sprite::setVertexRect(const Rect& rect) {
+    _rect = rect;
+}
+
+void Sprite::updateQuadPositions() {
+    const float x1 = _offsetPosition.x;
+    const float y1 = _offsetPosition.y;
+    const float x2 = x1 + _rect.size.width;
+    const float y2 = y1 + _rect.size.height;
+    _quad.bl.position = Vec3(x1, y1, 0);
+    _quad.br.position = Vec3(x2, y1, 0);
+    _quad.tl.position = Vec3(x1, y2, 0);
+    _quad.tr.position = Vec3(x2, y2, 0);
+}
+
+void Sprite::setTextureCoords(const Rect& rect) {
+    if (!_texture) {
+        return;
+    }
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    const Rect pixels(rect.origin.x * scale, rect.origin.y * scale, rect.size.width * scale,
+                      rect.size.height * scale);
+    const float atlasWidth = static_cast<float>(_texture->getPixelsWide());
+    const float atlasHeight = static_cast<float>(_texture->getPixelsHigh());
+
+    if (_rectRotated) {
+        const float left = pixels.origin.x / atlasWidth;
+        const float right = (pixels.origin.x + pixels.size.height) / atlasWidth;
+        const float top = pixels.origin.y / atlasHeight;
+        const float bottom = (pixels.origin.y + pixels.size.width) / atlasHeight;
+        _quad.bl.texCoords = {left, top};
+        _quad.br.texCoords = {left, bottom};
+        _quad.tl.texCoords = {right, top};
+        _quad.tr.texCoords = {right, bottom};
+    } else {
+        const float left = pixels.origin.x / atlasWidth;
+        const float right = (pixels.origin.x + pixels.size.width) / atlasWidth;
+        const float top = pixels.origin.y / atlasHeight;
+        const float bottom = (pixels.origin.y + pixels.size.height) / atlasHeight;
+        _quad.bl.texCoords = {left, bottom};
+        _quad.br.texCoords = {right, bottom};
+        _quad.tl.texCoords = {left, top};
+        _quad.tr.texCoords = {right, top};
+    }
+}
+
+void Sprite::updateBlendFunc() {
+    if (_texture && _texture->hasPremultipliedAlpha()) {
+        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+        setOpacityModifyRGB(true);
+    } else {
+        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        setOpacityModifyRGB(false);
+    }
+}
+
+// --- Sprite frames --------------------------------------------------------------------------
+
+void Sprite::setSpriteFrame(const std::string& spriteFrameName) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    if (!frame) {
+        log("Sprite: no sprite frame named \"%s\"", spriteFrameName.c_str());
+        return;
+    }
+    setSpriteFrame(frame);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("Sprite: refused a null sprite frame");
+        return;
+    }
+    if (frame != _spriteFrame) {
+        frame->retain();
+        if (_spriteFrame) {
+            _spriteFrame->release();
+        }
+        _spriteFrame = frame;
+    }
+    _unflippedOffsetPositionFromCenter = frame->getOffset();
+    Texture2D* texture = frame->getTexture();
+    if (texture != _texture) {
+        setTexture(texture);
+    }
+    _rectRotated = frame->isRotated();
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+}
+
+void Sprite::setDisplayFrame(SpriteFrame* frame) {
+    setSpriteFrame(frame);
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+    if (!frame) {
+        return false;
+    }
+    Texture2D* texture = frame->getTexture();
+    return frame->getRect().equals(_rect) && texture && _texture &&
+           texture->getName() == _texture->getName() &&
+           frame->getOffset().equals(_unflippedOffsetPositionFromCenter);
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    return SpriteFrame::createWithTexture(
+        _texture,
+        Rect(_rect.origin.x * scale, _rect.origin.y * scale, _rect.size.width * scale,
+             _rect.size.height * scale),
+        _rectRotated,
+        Vec2(_unflippedOffsetPositionFromCenter.x * scale,
+             _unflippedOffsetPositionFromCenter.y * scale),
+        Size(_contentSize.width * scale, _contentSize.height * scale));
+}
+
+SpriteFrame* Sprite::getDisplayFrame() const {
+    return getSpriteFrame();
+}
+
+void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName,
+                                              ssize_t frameIndex) {
+    Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
+    if (!animation) {
+        log("Sprite: no animation named \"%s\"", animationName.c_str());
+        return;
+    }
+    const Vector<SpriteFrame*>& frames = animation->getFrames();
+    if (frameIndex < 0 || frameIndex >= frames.size()) {
+        log("Sprite: animation \"%s\" has no frame %zd", animationName.c_str(), frameIndex);
+        return;
+    }
+    setSpriteFrame(frames.at(frameIndex));
+}
+
+// --- Colour and drawing ---------------------------------------------------------------------
+
+void Sprite::setOpacityModifyRGB(bool modify) {
+    if (_opacityModifyRGB != modify) {
+        _opacityModifyRGB = modify;
+        updateColor();
+    }
+}
+
+void Sprite::updateColor() {
+    Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
+    if (_opacityModifyRGB) {
+        const float opacity = _displayedOpacity / 255.0f;
+        color.r = static_cast<uint8_t>(color.r * opacity);
+        color.g = static_cast<uint8_t>(color.g * opacity);
+        color.b = static_cast<uint8_t>(color.b * opacity);
+    }
+    _quad.tl.color = _quad.bl.color = _quad.tr.color = _quad.br.color = color;
+}
+
+void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    if (flags & FLAGS_TRANSFORM_DIRTY) {
+        _insideBounds = renderer->checkVisibility(transform, _contentSize);
+    }
+    // A sprite whose initialisation failed has no program to draw with.
+    if (!_insideBounds || !_glProgramState) {
+        return;
+    }
+    _quadCommand.init(_globalZOrder, _texture ? _texture->getName() : 0, _glProgramState,
+                      _blendFunc, &_quad, 1, transform, flags);
+    renderer->addCommand(&_quadCommand);
+}
+
+}  // namespace kite
