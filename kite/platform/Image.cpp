@@ -45,6 +45,23 @@ unsigned char* allocatePixels(const char* format, size_t bytes) {
     return pixels;
 }
 
+// Each pixel as one little-endian word (R in the low byte, A in the high one): red and blue
+// are multiplied together in their own 16-bit lanes, then green, so the loop vectorises.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "RGBA words are read little-endian");
+
+// c = c * (a + 1) >> 8 for the colour bytes of RGBA8888 pixels.
+void premultiplyPixels(unsigned char* data, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i) {
+        uint32_t v;
+        memcpy(&v, data + i * 4, 4);
+        const uint32_t alpha = (v >> 24) + 1;
+        const uint32_t redBlue = ((v & 0x00FF00FFu) * alpha >> 8) & 0x00FF00FFu;
+        const uint32_t green = ((v & 0x0000FF00u) * alpha >> 8) & 0x0000FF00u;
+        v = (v & 0xFF000000u) | redBlue | green;
+        memcpy(data + i * 4, &v, 4);
+    }
+}
+
 uint16_t readBE16(const unsigned char* p) {
     return static_cast<uint16_t>((p[0] << 8) | p[1]);
 }
@@ -153,7 +170,6 @@ struct PngDecode {
     png_infop info = nullptr;
     MemorySource source{};
     unsigned char* pixels = nullptr;
-    png_bytep* rows = nullptr;
     size_t length = 0;
     int width = 0;
     int height = 0;
@@ -161,7 +177,6 @@ struct PngDecode {
 
     ~PngDecode() {
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-        free(rows);
         free(pixels);
     }
 };
@@ -192,7 +207,7 @@ bool readPng(PngDecode* d) {
     if (bitDepth < 8) {
         png_set_packing(d->png);
     }
-    png_set_interlace_handling(d->png);
+    const int passes = png_set_interlace_handling(d->png);
     png_read_update_info(d->png, d->info);
 
     switch (png_get_color_type(d->png, d->info)) {
@@ -227,15 +242,20 @@ bool readPng(PngDecode* d) {
     d->width = static_cast<int>(width);
     d->height = static_cast<int>(height);
     d->pixels = allocatePixels("PNG", d->length);
-    d->rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * height));
-    if (d->pixels == nullptr || d->rows == nullptr) {
-        log("Image: no memory for a PNG image of %u x %u pixels", width, height);
+    if (d->pixels == nullptr) {
         return false;
     }
-    for (png_uint_32 y = 0; y < height; ++y) {
-        d->rows[y] = d->pixels + y * rowBytes;
+    // Row by row, so that each finished row is premultiplied while it is still in the cache.
+    const bool premultiply = d->format == PixelFormat::RGBA8888;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_bytep row = d->pixels + y * rowBytes;
+            png_read_row(d->png, row, nullptr);
+            if (premultiply && pass == passes - 1) {
+                premultiplyPixels(row, width);
+            }
+        }
     }
-    png_read_image(d->png, d->rows);
     png_read_end(d->png, nullptr);
     return true;
 }
@@ -510,11 +530,8 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     }
     setPixels(d.pixels, static_cast<ssize_t>(d.length), d.width, d.height, d.format);
     d.pixels = nullptr;
-    if (_renderFormat == PixelFormat::RGBA8888) {
-        premultipliedAlpha();
-    } else {
-        _hasPremultipliedAlpha = false;
-    }
+    // readPng premultiplied RGBA rows as they came.
+    _hasPremultipliedAlpha = _renderFormat == PixelFormat::RGBA8888;
     return true;
 }
 
@@ -675,13 +692,7 @@ bool Image::isCompressed() const {
 }
 
 void Image::premultipliedAlpha() {
-    unsigned char* p = _data;
-    for (ssize_t i = 0; i + 3 < _dataLen; i += 4, p += 4) {
-        const unsigned alpha = p[3] + 1u;
-        p[0] = static_cast<unsigned char>(p[0] * alpha >> 8);
-        p[1] = static_cast<unsigned char>(p[1] * alpha >> 8);
-        p[2] = static_cast<unsigned char>(p[2] * alpha >> 8);
-    }
+    premultiplyPixels(_data, _dataLen > 0 ? static_cast<size_t>(_dataLen) / 4 : 0);
     _hasPremultipliedAlpha = true;
 }
 

@@ -31,6 +31,10 @@ void releaseImage(Image* image) {
 
 }  // namespace
 
+TextureCache* TextureCache::sharedTextureCache() {
+    return Director::getInstance()->getTextureCache();
+}
+
 TextureCache::TextureCache() {
     _textures.max_load_factor(1.0f);
 }

@@ -21,6 +21,9 @@ class Texture2D;
 // the GL thread, one a frame, through a collector on the director's scheduler.
 class TextureCache : public Ref {
 public:
+    // The director's cache.
+    static TextureCache* sharedTextureCache();
+
     TextureCache();
     // Stops the loader thread (waitForQuit) and releases every texture.
     ~TextureCache() override;

@@ -175,6 +175,8 @@ TEST_F(TextureCacheTest, AddImageDecodesEachFileOnceAndCachesItsTexture) {
 
     cache->removeTextureForKey("pictures/a.png");
     EXPECT_EQ(cache->getTextureForKey(fullPath), nullptr);
+    ASSERT_NE(TextureCache::sharedTextureCache(), nullptr);
+    EXPECT_EQ(TextureCache::sharedTextureCache(), kite::Director::getInstance()->getTextureCache());
     cache->removeTextureForKey("pictures/a.png");
     EXPECT_EQ(cache->getDescription(), "<TextureCache | Number of textures = 0>");
 }
