@@ -254,6 +254,11 @@ void Texture2D::releaseGLTexture() {
     }
 }
 
+Size Texture2D::getContentSize() const {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    return Size(_contentSize.width / scale, _contentSize.height / scale);
+}
+
 std::string Texture2D::getDescription() const {
     char text[128];
     snprintf(text, sizeof(text),
