@@ -81,7 +81,7 @@ protected:
         return made;
     }
     std::string pngFile(int width, int height) {
-        kite_test::PngSpec png;
+        kite_test::PngShape png;
         png.width = width;
         png.height = height;
         png.colorType = PNG_COLOR_TYPE_RGB_ALPHA;

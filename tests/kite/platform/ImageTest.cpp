@@ -16,37 +16,37 @@ namespace {
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngShape shape;
     uint32_t libraryFormat;
     PF renderFormat;
     bool premultiplied;
 };
 
-PngSpec pngSpec(int colorType, int bitDepth, int channels, int width = 7, int height = 5) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = colorType;
-    spec.bitDepth = bitDepth;
+PngShape pngSpec(int colorType, int bitDepth, int channels, int width = 7, int height = 5) {
+    PngShape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.colorType = colorType;
+    shape.bitDepth = bitDepth;
     const int rowBytes = (width * channels * bitDepth + 7) / 8;
-    spec.rows = makePattern(rowBytes, height, 1, static_cast<unsigned>(colorType + bitDepth));
-    return spec;
+    shape.rows = makePattern(rowBytes, height, 1, static_cast<unsigned>(colorType + bitDepth));
+    return shape;
 }
 
-PngSpec palettePng(int bitDepth, bool transparency) {
-    PngSpec spec = pngSpec(PNG_COLOR_TYPE_PALETTE, bitDepth, 1);
+PngShape palettePng(int bitDepth, bool transparency) {
+    PngShape shape = pngSpec(PNG_COLOR_TYPE_PALETTE, bitDepth, 1);
     const int entries = 1 << bitDepth;
-    spec.palette = makePattern(entries, 1, 3, 9);
+    shape.palette = makePattern(entries, 1, 3, 9);
     if (transparency) {
-        spec.transparency = {0, 64, 255};
+        shape.transparency = {0, 64, 255};
     }
-    return spec;
+    return shape;
 }
 
 std::vector<PngCase> pngCases() {
-    PngSpec interlaced = pngSpec(PNG_COLOR_TYPE_RGB_ALPHA, 8, 4, 13, 11);
+    PngShape interlaced = pngSpec(PNG_COLOR_TYPE_RGB_ALPHA, 8, 4, 13, 11);
     interlaced.interlaced = true;
-    PngSpec greyKey = pngSpec(PNG_COLOR_TYPE_GRAY, 8, 1);
+    PngShape greyKey = pngSpec(PNG_COLOR_TYPE_GRAY, 8, 1);
     greyKey.transparency = {greyKey.rows[3]};
     return {
         {"rgb", pngSpec(PNG_COLOR_TYPE_RGB, 8, 3), PNG_FORMAT_RGB, PF::RGB888, false},
@@ -66,15 +66,15 @@ std::vector<PngCase> pngCases() {
 TEST(ImagePng, DecodesEveryColourTypeLikeLibpng) {
     for (const PngCase& c : pngCases()) {
         SCOPED_TRACE(c.name);
-        const Bytes file = writePng(c.spec);
+        const Bytes file = writePng(c.shape);
         const ImagePtr image = decode(file);
         const Pixels reference = decodePngWithLibrary(file, c.libraryFormat);
 
         ASSERT_NE(image->getData(), nullptr);
         EXPECT_EQ(image->getFileType(), Image::Format::PNG);
         EXPECT_EQ(image->getRenderFormat(), c.renderFormat);
-        EXPECT_EQ(image->getWidth(), c.spec.width);
-        EXPECT_EQ(image->getHeight(), c.spec.height);
+        EXPECT_EQ(image->getWidth(), c.shape.width);
+        EXPECT_EQ(image->getHeight(), c.shape.height);
         EXPECT_EQ(image->hasPremultipliedAlpha(), c.premultiplied);
         EXPECT_EQ(pixelsOf(*image),
                   c.premultiplied ? premultiplied(reference.data) : reference.data);
@@ -82,24 +82,24 @@ TEST(ImagePng, DecodesEveryColourTypeLikeLibpng) {
 }
 
 TEST(ImagePng, SixteenBitSamplesKeepTheirHighByte) {
-    PngSpec spec = pngSpec(PNG_COLOR_TYPE_RGB, 16, 3);
-    const ImagePtr image = decode(writePng(spec));
+    PngShape shape = pngSpec(PNG_COLOR_TYPE_RGB, 16, 3);
+    const ImagePtr image = decode(writePng(shape));
     ASSERT_EQ(image->getRenderFormat(), PF::RGB888);
     Bytes expected;
-    for (size_t i = 0; i + 1 < spec.rows.size(); i += 2) {
-        expected.push_back(spec.rows[i + 1]);  // rows hold host-order (little-endian) samples
+    for (size_t i = 0; i + 1 < shape.rows.size(); i += 2) {
+        expected.push_back(shape.rows[i + 1]);  // rows hold host-order (little-endian) samples
     }
     EXPECT_EQ(pixelsOf(*image), expected);
 }
 
 TEST(ImagePng, PremultipliesRgbaAndLeavesRgbAlone) {
-    PngSpec rgba = pngSpec(PNG_COLOR_TYPE_RGB_ALPHA, 8, 4, 1, 1);
+    PngShape rgba = pngSpec(PNG_COLOR_TYPE_RGB_ALPHA, 8, 4, 1, 1);
     rgba.rows = {200, 100, 50, 128};
     const ImagePtr withAlpha = decode(writePng(rgba));
     EXPECT_EQ(pixelsOf(*withAlpha), (Bytes{100, 50, 25, 128}));
     EXPECT_TRUE(withAlpha->hasPremultipliedAlpha());
 
-    PngSpec rgb = pngSpec(PNG_COLOR_TYPE_RGB, 8, 3, 1, 1);
+    PngShape rgb = pngSpec(PNG_COLOR_TYPE_RGB, 8, 3, 1, 1);
     rgb.rows = {200, 100, 50};
     const ImagePtr opaque = decode(writePng(rgb));
     EXPECT_EQ(pixelsOf(*opaque), (Bytes{200, 100, 50}));

@@ -52,42 +52,42 @@ void appendBE32(Bytes& out, uint32_t v) {
 
 }  // namespace
 
-Bytes writePng(const PngSpec& spec) {
+Bytes writePng(const PngShape& shape) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, appendToBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, shape.width, shape.height, shape.bitDepth, shape.colorType,
+                 shape.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3) {
-        palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < shape.palette.size(); i += 3) {
+        palette.push_back({shape.palette[i], shape.palette[i + 1], shape.palette[i + 2]});
     }
     if (!palette.empty()) {
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     }
     png_color_16 transparentColour{};
-    if (!spec.transparency.empty()) {
-        if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
-            png_set_tRNS(png, info, spec.transparency.data(),
-                         static_cast<int>(spec.transparency.size()), nullptr);
+    if (!shape.transparency.empty()) {
+        if (shape.colorType == PNG_COLOR_TYPE_PALETTE) {
+            png_set_tRNS(png, info, shape.transparency.data(),
+                         static_cast<int>(shape.transparency.size()), nullptr);
         } else {
-            transparentColour.gray = spec.transparency[0];
-            transparentColour.red = spec.transparency[0];
-            transparentColour.green = spec.transparency.size() > 1 ? spec.transparency[1] : 0;
-            transparentColour.blue = spec.transparency.size() > 2 ? spec.transparency[2] : 0;
+            transparentColour.gray = shape.transparency[0];
+            transparentColour.red = shape.transparency[0];
+            transparentColour.green = shape.transparency.size() > 1 ? shape.transparency[1] : 0;
+            transparentColour.blue = shape.transparency.size() > 2 ? shape.transparency[2] : 0;
             png_set_tRNS(png, info, nullptr, 0, &transparentColour);
         }
     }
     png_write_info(png, info);
-    if (spec.bitDepth == 16) {
+    if (shape.bitDepth == 16) {
         png_set_swap(png);  // rows hold 16-bit samples in host order
     }
-    const size_t rowBytes = spec.rows.size() / spec.height;
+    const size_t rowBytes = shape.rows.size() / shape.height;
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y) {
-        rows.push_back(const_cast<png_bytep>(spec.rows.data() + y * rowBytes));
+    for (int y = 0; y < shape.height; ++y) {
+        rows.push_back(const_cast<png_bytep>(shape.rows.data() + y * rowBytes));
     }
     png_write_image(png, rows.data());
     png_write_end(png, info);
@@ -372,27 +372,27 @@ void appendRle(Bytes& out, const Bytes& pixels, int width, size_t bpp) {
 
 }  // namespace
 
-Bytes writeTga(const TgaSpec& spec) {
+Bytes writeTga(const TgaSpec& shape) {
     Bytes out;
-    out.push_back(static_cast<unsigned char>(spec.id.size()));
-    out.push_back(spec.colorMap.empty() ? 0 : 1);
-    out.push_back(spec.type);
+    out.push_back(static_cast<unsigned char>(shape.id.size()));
+    out.push_back(shape.colorMap.empty() ? 0 : 1);
+    out.push_back(shape.type);
     appendLE16(out, 0);
-    appendLE16(out, static_cast<int>(spec.colorMap.size() / 3));
-    out.push_back(spec.colorMap.empty() ? 0 : 24);
+    appendLE16(out, static_cast<int>(shape.colorMap.size() / 3));
+    out.push_back(shape.colorMap.empty() ? 0 : 24);
     appendLE16(out, 0);
     appendLE16(out, 0);
-    appendLE16(out, spec.width);
-    appendLE16(out, spec.height);
-    out.push_back(spec.depth);
-    const unsigned char alphaBits = spec.depth == 32 ? 8 : spec.depth == 16 ? 1 : 0;
-    out.push_back(static_cast<unsigned char>(alphaBits | (spec.topOrigin ? 0x20 : 0)));
-    out.insert(out.end(), spec.id.begin(), spec.id.end());
-    out.insert(out.end(), spec.colorMap.begin(), spec.colorMap.end());
-    if (spec.type == 10) {
-        appendRle(out, spec.pixels, spec.width, spec.depth / 8);
+    appendLE16(out, shape.width);
+    appendLE16(out, shape.height);
+    out.push_back(shape.depth);
+    const unsigned char alphaBits = shape.depth == 32 ? 8 : shape.depth == 16 ? 1 : 0;
+    out.push_back(static_cast<unsigned char>(alphaBits | (shape.topOrigin ? 0x20 : 0)));
+    out.insert(out.end(), shape.id.begin(), shape.id.end());
+    out.insert(out.end(), shape.colorMap.begin(), shape.colorMap.end());
+    if (shape.type == 10) {
+        appendRle(out, shape.pixels, shape.width, shape.depth / 8);
     } else {
-        out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+        out.insert(out.end(), shape.pixels.begin(), shape.pixels.end());
     }
     return out;
 }

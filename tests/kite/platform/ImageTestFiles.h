@@ -23,7 +23,7 @@ struct Pixels {
 Bytes makePattern(int width, int height, int channels, unsigned seed = 0);
 
 // Colour type and bit depth as libpng names them; rows in libpng's packed layout.
-struct PngSpec {
+struct PngShape {
     int width = 0;
     int height = 0;
     int colorType = 0;
@@ -33,7 +33,7 @@ struct PngSpec {
     Bytes transparency;
     bool interlaced = false;
 };
-Bytes writePng(const PngSpec& spec);
+Bytes writePng(const PngShape& shape);
 // One chunk with its length and CRC, for hand-made headers.
 Bytes pngChunk(const char type[4], const Bytes& payload);
 // An RGBA PNG header of any size, with one row's worth of image data.
@@ -65,7 +65,7 @@ struct TgaSpec {
     Bytes colorMap;  // written as a colour map of 24-bit entries when not empty
     Bytes pixels;
 };
-Bytes writeTga(const TgaSpec& spec);
+Bytes writeTga(const TgaSpec& shape);
 
 // The bytes in a gzip stream, and in a plain KTZ container (version 2).
 Bytes gzipped(const Bytes& bytes);

@@ -77,16 +77,16 @@ TEST(ImageTga, ReadsPlainAndRunLengthFilesOfBothOrigins) {
     for (const TgaCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes expected = logicalPixels(width, height, c.depth / 8);
-        TgaSpec spec;
-        spec.type = c.type;
-        spec.depth = c.depth;
-        spec.width = width;
-        spec.height = height;
-        spec.topOrigin = c.topOrigin;
-        spec.id = c.id;
-        spec.colorMap = c.colorMap;
-        spec.pixels = fileOrder(expected, width, height, c.depth, c.topOrigin);
-        const ImagePtr image = decode(writeTga(spec));
+        TgaSpec shape;
+        shape.type = c.type;
+        shape.depth = c.depth;
+        shape.width = width;
+        shape.height = height;
+        shape.topOrigin = c.topOrigin;
+        shape.id = c.id;
+        shape.colorMap = c.colorMap;
+        shape.pixels = fileOrder(expected, width, height, c.depth, c.topOrigin);
+        const ImagePtr image = decode(writeTga(shape));
 
         ASSERT_NE(image->getData(), nullptr);
         EXPECT_EQ(image->getFileType(), Image::Format::TGA);
@@ -100,13 +100,13 @@ TEST(ImageTga, ReadsPlainAndRunLengthFilesOfBothOrigins) {
 
 TEST(ImageTga, RefusesWhatItCannotReadWithALogLine) {
     auto tga = [](unsigned char type, unsigned char depth, int width, int height) {
-        TgaSpec spec;
-        spec.type = type;
-        spec.depth = depth;
-        spec.width = width;
-        spec.height = height;
-        spec.pixels = logicalPixels(width, height, depth / 8);
-        return spec;
+        TgaSpec shape;
+        shape.type = type;
+        shape.depth = depth;
+        shape.width = width;
+        shape.height = height;
+        shape.pixels = logicalPixels(width, height, depth / 8);
+        return shape;
     };
     auto cut = [](Bytes file, size_t bytes) {
         file.resize(file.size() - bytes);

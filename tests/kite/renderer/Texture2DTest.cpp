@@ -168,7 +168,7 @@ TEST_F(Texture2DTest, DecodedImagesBecomeTexturesWithTheirAlphaFlag) {
     Texture2D::setDefaultAlphaPixelFormat(PF::RGBA8888);
     const kite_test::Pixels jpegPixels{5, 3, 3, kite_test::makePattern(5, 3, 3)};
     const auto jpeg = kite_test::decode(kite_test::writeJpeg(jpegPixels));
-    kite_test::PngSpec pngSpec;
+    kite_test::PngShape pngSpec;
     pngSpec.width = 5;
     pngSpec.height = 3;
     pngSpec.colorType = 6;  // RGBA

@@ -108,12 +108,12 @@ protected:
 
     // A PNG picture in the bundle, answering its full path.
     std::string picture(const std::string& name, int width = 4, int height = 4) {
-        kite_test::PngSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-        spec.rows = kite_test::makePattern(width, height, 4, unsigned(name.size()));
-        const kite_test::Bytes png = kite_test::writePng(spec);
+        kite_test::PngShape shape;
+        shape.width = width;
+        shape.height = height;
+        shape.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+        shape.rows = kite_test::makePattern(width, height, 4, unsigned(name.size()));
+        const kite_test::Bytes png = kite_test::writePng(shape);
         return resources.write(name, std::string(png.begin(), png.end()));
     }
 
