@@ -8,6 +8,7 @@
 #include "kite/math/BlendFunc.h"
 #include "kite/math/Mat4.h"
 #include "kite/math/Vertex.h"
+#include "kite/renderer/Material.h"
 #include "kite/renderer/RenderCommand.h"
 
 namespace kite {
@@ -31,19 +32,16 @@ public:
 
     // Equal for commands that can share a draw call; 0 for one that never batches (its
     // program state has uniforms of its own).
-    uint32_t getMaterialID() const { return _materialID; }
-    GLuint getTextureID() const { return _textureID; }
-    GLProgramState* getGLProgramState() const { return _glProgramState; }
-    const BlendFunc& getBlendType() const { return _blendType; }
+    uint32_t getMaterialID() const { return _material.getID(); }
+    GLuint getTextureID() const { return _material.getTextureID(); }
+    GLProgramState* getGLProgramState() const { return _material.getGLProgramState(); }
+    const BlendFunc& getBlendType() const { return _material.getBlendFunc(); }
     const V3F_C4B_T2F_Quad* getQuads() const { return _quads; }
     ptrdiff_t getQuadCount() const { return _quadsCount; }
     const Mat4& getModelView() const { return _mv; }
 
 private:
-    uint32_t _materialID = 0;
-    GLuint _textureID = 0;
-    GLProgramState* _glProgramState = nullptr;
-    BlendFunc _blendType = BlendFunc::DISABLE;
+    Material _material;
     const V3F_C4B_T2F_Quad* _quads = nullptr;
     ptrdiff_t _quadsCount = 0;
     Mat4 _mv;

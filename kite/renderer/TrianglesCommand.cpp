@@ -1,9 +1,5 @@
 #include "kite/renderer/TrianglesCommand.h"
 
-#include "kite/renderer/GLProgramState.h"
-#include "kite/renderer/GLStateCache.h"
-#include "kite/renderer/MaterialID.h"
-
 namespace kite {
 
 TrianglesCommand::TrianglesCommand() {
@@ -16,21 +12,11 @@ void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState*
     RenderCommand::init(globalOrder, modelView, flags);
     _triangles = triangles;
     _mv = modelView;
-    if (_textureID != textureID || _blendType.src != blendType.src ||
-        _blendType.dst != blendType.dst || _glProgramState != glProgramState) {
-        _textureID = textureID;
-        _blendType = blendType;
-        _glProgramState = glProgramState;
-        _materialID = materialID(_glProgramState, _textureID, _blendType);
-    }
+    _material.set(textureID, glProgramState, blendType);
 }
 
 void TrianglesCommand::useMaterial() const {
-    GL::bindTexture2D(_textureID);
-    GL::blendFunc(_blendType.src, _blendType.dst);
-    if (_glProgramState) {
-        _glProgramState->apply(_mv);
-    }
+    _material.use(_mv);
 }
 
 }  // namespace kite

@@ -8,6 +8,7 @@
 #include "kite/math/BlendFunc.h"
 #include "kite/math/Mat4.h"
 #include "kite/math/Vertex.h"
+#include "kite/renderer/Material.h"
 #include "kite/renderer/RenderCommand.h"
 
 namespace kite {
@@ -35,18 +36,15 @@ public:
 
     void useMaterial() const;
 
-    uint32_t getMaterialID() const { return _materialID; }
-    GLuint getTextureID() const { return _textureID; }
-    GLProgramState* getGLProgramState() const { return _glProgramState; }
-    const BlendFunc& getBlendType() const { return _blendType; }
+    uint32_t getMaterialID() const { return _material.getID(); }
+    GLuint getTextureID() const { return _material.getTextureID(); }
+    GLProgramState* getGLProgramState() const { return _material.getGLProgramState(); }
+    const BlendFunc& getBlendType() const { return _material.getBlendFunc(); }
     const Triangles& getTriangles() const { return _triangles; }
     const Mat4& getModelView() const { return _mv; }
 
 private:
-    uint32_t _materialID = 0;
-    GLuint _textureID = 0;
-    GLProgramState* _glProgramState = nullptr;
-    BlendFunc _blendType = BlendFunc::DISABLE;
+    Material _material;
     Triangles _triangles;
     Mat4 _mv;
 };
