@@ -188,6 +188,20 @@ void GLView::setViewName(const std::string& viewName) {
     _viewName = viewName;
 }
 
+namespace {
+
+// Sends the touches gathered for one phase; answers false when there were none to send.
+bool dispatchTouches(EventTouch& event, EventTouch::EventCode code) {
+    if (event.getTouches().empty()) {
+        return false;
+    }
+    event.setEventCode(code);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    return true;
+}
+
+}  // namespace
+
 void GLView::handleTouchesBegin(int num, const intptr_t ids[], const float xs[], const float ys[]) {
     TouchTable& table = TouchTable::shared();
     EventTouch event;
@@ -203,11 +217,7 @@ void GLView::handleTouchesBegin(int num, const intptr_t ids[], const float xs[],
         setTouchInfo(touch, slot, xs[i], ys[i]);
         event.addTouch(touch);
     }
-    if (event.getTouches().empty()) {
-        return;
-    }
-    event.setEventCode(EventTouch::EventCode::BEGAN);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    dispatchTouches(event, EventTouch::EventCode::BEGAN);
 }
 
 void GLView::handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[]) {
@@ -222,11 +232,7 @@ void GLView::handleTouchesMove(int num, const intptr_t ids[], const float xs[], 
         setTouchInfo(touch, slot, xs[i], ys[i]);
         event.addTouch(touch);
     }
-    if (event.getTouches().empty()) {
-        return;
-    }
-    event.setEventCode(EventTouch::EventCode::MOVED);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    dispatchTouches(event, EventTouch::EventCode::MOVED);
 }
 
 void GLView::handleTouchesEnd(int num, const intptr_t ids[], const float xs[], const float ys[]) {
@@ -251,12 +257,10 @@ void GLView::handleTouchesOfEndOrCancel(EventTouch::EventCode eventCode, int num
         setTouchInfo(touch, slot, xs[i], ys[i]);
         event.addTouch(touch);
     }
-    if (event.getTouches().empty()) {
+    if (!dispatchTouches(event, eventCode)) {
         return;
     }
-    event.setEventCode(eventCode);
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    dispatcher->dispatchEvent(&event);
     // A listener that was paused or disabled at the end still lists the touch as claimed;
     // it must not outlive the touch, whose address a later touch may reuse.
     for (Touch* touch : event.getTouches()) {
