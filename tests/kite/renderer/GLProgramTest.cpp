@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kite/base/Director.h"
+#include "kite/base/PoolManager.h"
 #include "kite/renderer/GLProgramCache.h"
 #include "kite/renderer/GLProgramState.h"
 #include "tests/support/GLCallCounter.h"
@@ -161,6 +163,31 @@ TEST_F(GLProgramTest, TimeUniformsReachOnlyProgramsThatUseThem) {
     EXPECT_EQ(cosTime[3], 1.0f) << "cos of time 0";
     timeless->release();
     timed->release();
+}
+
+// Time advances by frames drawn at the animation interval, not by the clock.
+TEST_F(GLProgramTest, TimeIsFramesDrawnTimesTheInterval) {
+    kite::Director* director = kite::Director::getInstance();
+    director->setAnimationInterval(1.0 / 60);
+    for (int frame = 0; frame < 120; ++frame) {
+        director->drawScene();
+    }
+    GLProgram* timed = build(
+        "attribute vec4 a_position; void main() { gl_Position = a_position * KT_Time.x; }",
+        kPlainFragment);
+    timed->use();
+    timed->setUniformsForBuiltins(kite::Mat4::IDENTITY);
+
+    GLfloat time[4] = {};
+    glGetUniformfv(timed->getProgram(),
+                   glGetUniformLocation(timed->getProgram(), GLProgram::UNIFORM_NAME_TIME), time);
+    EXPECT_FLOAT_EQ(time[0], 0.2f);
+    EXPECT_FLOAT_EQ(time[1], 2.0f);
+    EXPECT_FLOAT_EQ(time[2], 4.0f);
+    EXPECT_FLOAT_EQ(time[3], 8.0f);
+    timed->release();
+    director->purgeDirector();
+    kite::PoolManager::destroyInstance();
 }
 
 TEST_F(GLProgramTest, SamplersPointAtTheirUnits) {
