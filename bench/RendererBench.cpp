@@ -12,13 +12,10 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "bench/support/DrawingBaseline.h"
 #include "host/GLSurface.h"
 #include "kite/base/Configuration.h"
 #include "kite/base/Director.h"
@@ -43,23 +40,6 @@ int quadY(int i) {
     return ((i * kQuadSize) / (kSurfaceSize - kQuadSize) * 3) % (kSurfaceSize - kQuadSize);
 }
 
-std::vector<unsigned char> texels() {
-    std::vector<unsigned char> pixels(kQuadSize * kQuadSize * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = 255;
-        pixels[i + 1] = static_cast<unsigned char>(i);
-        pixels[i + 2] = 64;
-        pixels[i + 3] = 200;
-    }
-    return pixels;
-}
-
-void perFrameCounters(benchmark::State& state) {
-    state.SetItemsProcessed(state.iterations() * kQuads);
-    state.counters["per_quad"] = benchmark::Counter(
-        kQuads, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void BM_EngineQuads(benchmark::State& state) {
     auto surface = host::GLSurface::create("bench", kSurfaceSize, kSurfaceSize, {});
     if (!surface || !surface->makeCurrent()) {
@@ -79,7 +59,7 @@ void BM_EngineQuads(benchmark::State& state) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    const std::vector<unsigned char> pixels = texels();
+    const std::vector<unsigned char> pixels = kite_bench::benchTexels(kQuadSize);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kQuadSize, kQuadSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -111,7 +91,7 @@ void BM_EngineQuads(benchmark::State& state) {
         renderer->render();
         glFinish();
     }
-    perFrameCounters(state);
+    kite_bench::countPerFrame(state, kQuads, "per_quad");
     state.counters["draw_calls"] =
         static_cast<double>(renderer->getDrawnBatches()) / static_cast<double>(state.iterations());
 
@@ -123,89 +103,27 @@ void BM_EngineQuads(benchmark::State& state) {
 }
 
 void BM_SDLRendererQuads(benchmark::State& state) {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
+    kite_bench::SDLTextureRenderer sdl(kSurfaceSize, kQuadSize);
+    if (sdl.error()) {
+        state.SkipWithError(sdl.error());
         return;
     }
-    SDL_Window* window =
-        SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kSurfaceSize,
-                         kSurfaceSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    SDL_RendererInfo info{};
-    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
-        std::string(info.name) != "opengles2") {
-        state.SkipWithError("no SDL renderer over GL ES 2");
-    } else {
-        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888,
-                                                 SDL_TEXTUREACCESS_STATIC, kQuadSize, kQuadSize);
-        const std::vector<unsigned char> pixels = texels();
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), kQuadSize * 4);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        std::vector<SDL_Rect> rects(kQuads);
-        for (int i = 0; i < kQuads; ++i) {
-            rects[i] = {quadX(i), quadY(i), kQuadSize, kQuadSize};
-        }
-        for (auto _ : state) {
-            SDL_RenderClear(renderer);
-            for (const SDL_Rect& rect : rects) {
-                SDL_RenderCopy(renderer, texture, nullptr, &rect);
-            }
-            SDL_RenderFlush(renderer);
-            glFinish();
-        }
-        perFrameCounters(state);
-        SDL_DestroyTexture(texture);
+    std::vector<SDL_Rect> rects(kQuads);
+    for (int i = 0; i < kQuads; ++i) {
+        rects[i] = {quadX(i), quadY(i), kQuadSize, kQuadSize};
     }
-    if (renderer) {
-        SDL_DestroyRenderer(renderer);
+    for (auto _ : state) {
+        sdl.drawFrame(rects);
     }
-    if (window) {
-        SDL_DestroyWindow(window);
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    kite_bench::countPerFrame(state, kQuads, "per_quad");
 }
 
 // Wall-clock time: the driver rasterises on threads of its own.
 BENCHMARK(BM_EngineQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SDLRendererQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Prints the runs as usual, then the engine's time per frame as a share of SDL's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred) {
-                _frameTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto engine = _frameTimes.find("BM_EngineQuads");
-        const auto sdl = _frameTimes.find("BM_SDLRendererQuads");
-        if (engine != _frameTimes.end() && sdl != _frameTimes.end() && sdl->second > 0) {
-            std::printf("engine / SDL2 time per frame: %.3f (%s)\n", engine->second / sdl->second,
-                        std::getenv("GALLIUM_NOOP") ? "GALLIUM_NOOP" : "rasterised");
-        }
-    }
-
-private:
-    std::map<std::string, double> _frameTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return kite_bench::runWithRatio(argc, argv, "BM_EngineQuads", "BM_SDLRendererQuads");
 }

@@ -1,0 +1,121 @@
+#include "bench/support/DrawingBaseline.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace kite_bench {
+
+std::vector<unsigned char> benchTexels(int side) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(side) * side * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = 255;
+        pixels[i + 1] = static_cast<unsigned char>(i);
+        pixels[i + 2] = 64;
+        pixels[i + 3] = 200;
+    }
+    return pixels;
+}
+
+void countPerFrame(benchmark::State& state, int itemsPerFrame, const char* counterName) {
+    state.SetItemsProcessed(state.iterations() * itemsPerFrame);
+    state.counters[counterName] = benchmark::Counter(
+        itemsPerFrame, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+SDLTextureRenderer::SDLTextureRenderer(int surfaceSize, int side) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        _error = "SDL video did not start";
+        return;
+    }
+    _videoStarted = true;
+    _window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               surfaceSize, surfaceSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    _renderer = _window ? SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_RendererInfo info{};
+    if (!_renderer || SDL_GetRendererInfo(_renderer, &info) != 0 ||
+        std::string(info.name) != "opengles2") {
+        _error = "no SDL renderer over GL ES 2";
+        return;
+    }
+    _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                 side, side);
+    const std::vector<unsigned char> pixels = benchTexels(side);
+    SDL_UpdateTexture(_texture, nullptr, pixels.data(), side * 4);
+    SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_BLEND);
+}
+
+SDLTextureRenderer::~SDLTextureRenderer() {
+    if (_texture) {
+        SDL_DestroyTexture(_texture);
+    }
+    if (_renderer) {
+        SDL_DestroyRenderer(_renderer);
+    }
+    if (_window) {
+        SDL_DestroyWindow(_window);
+    }
+    if (_videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void SDLTextureRenderer::drawFrame(const std::vector<SDL_Rect>& rects) {
+    SDL_RenderClear(_renderer);
+    for (const SDL_Rect& rect : rects) {
+        SDL_RenderCopy(_renderer, _texture, nullptr, &rect);
+    }
+    SDL_RenderFlush(_renderer);
+    glFinish();
+}
+
+namespace {
+
+// Prints the runs as usual, then the engine's time per frame as a share of SDL's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter(const char* engine, const char* sdl) : _engine(engine), _sdl(sdl) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (!run.error_occurred) {
+                _frameTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto engine = _frameTimes.find(_engine);
+        const auto sdl = _frameTimes.find(_sdl);
+        if (engine != _frameTimes.end() && sdl != _frameTimes.end() && sdl->second > 0) {
+            std::printf("engine / SDL2 time per frame: %.3f (%s)\n", engine->second / sdl->second,
+                        std::getenv("GALLIUM_NOOP") ? "GALLIUM_NOOP" : "rasterised");
+        }
+    }
+
+private:
+    std::string _engine;
+    std::string _sdl;
+    std::map<std::string, double> _frameTimes;
+};
+
+}  // namespace
+
+int runWithRatio(int argc, char** argv, const char* engineBenchmark, const char* sdlBenchmark) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(engineBenchmark, sdlBenchmark);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace kite_bench
