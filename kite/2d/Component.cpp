@@ -6,7 +6,9 @@ Component::Component() = default;
 
 Component::~Component() = default;
 
-bool Component::init() { return true; }
+bool Component::init() {
+    return true;
+}
 
 void Component::onAdd() {}
 
@@ -14,4 +16,4 @@ void Component::onRemove() {}
 
 void Component::update(float) {}
 
-} // namespace kite
+}  // namespace kite

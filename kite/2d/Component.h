@@ -12,28 +12,28 @@ class Node;
 // frame.
 class Component : public Ref {
 public:
-  ~Component() override;
+    ~Component() override;
 
-  virtual bool init();
-  // Called by the node's container when the component is added and when it is
-  // removed.
-  virtual void onAdd();
-  virtual void onRemove();
-  virtual void update(float delta);
+    virtual bool init();
+    // Called by the node's container when the component is added and when it is
+    // removed.
+    virtual void onAdd();
+    virtual void onRemove();
+    virtual void update(float delta);
 
-  const std::string &getName() const { return _name; }
-  void setName(const std::string &name) { _name = name; }
+    const std::string& getName() const { return _name; }
+    void setName(const std::string& name) { _name = name; }
 
-  Node *getOwner() const { return _owner; }
-  // Not retained: the owner holds the component.
-  void setOwner(Node *owner) { _owner = owner; }
+    Node* getOwner() const { return _owner; }
+    // Not retained: the owner holds the component.
+    void setOwner(Node* owner) { _owner = owner; }
 
 protected:
-  Component();
+    Component();
 
 private:
-  std::string _name;
-  Node *_owner = nullptr;
+    std::string _name;
+    Node* _owner = nullptr;
 };
 
-} // namespace kite
+}  // namespace kite

@@ -18,548 +18,526 @@
 namespace kite {
 namespace {
 
-const char *const kMouseListenerID = "__kt_mouse";
-const char *const kFocusListenerID = "__kt_focus_event";
-const char *const kControllerListenerID = "__kt_controller";
+const char* const kMouseListenerID = "__kt_mouse";
+const char* const kFocusListenerID = "__kt_focus_event";
+const char* const kControllerListenerID = "__kt_controller";
 
 constexpr size_t kListenerListCapacity = 100;
 constexpr size_t kToAddCapacity = 50;
 
-bool isOffered(const EventListener *listener) {
-  return listener->isEnabled() && !listener->isPaused() &&
-         listener->isRegistered();
+bool isOffered(const EventListener* listener) {
+    return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
 }
 
 // Counts the dispatch depth for the length of one dispatchEvent, whatever road
 // it takes.
 class DispatchGuard {
 public:
-  explicit DispatchGuard(int &depth) : _depth(depth) { ++_depth; }
-  ~DispatchGuard() { --_depth; }
-  DispatchGuard(const DispatchGuard &) = delete;
-  DispatchGuard &operator=(const DispatchGuard &) = delete;
+    explicit DispatchGuard(int& depth) : _depth(depth) { ++_depth; }
+    ~DispatchGuard() { --_depth; }
+    DispatchGuard(const DispatchGuard&) = delete;
+    DispatchGuard& operator=(const DispatchGuard&) = delete;
 
 private:
-  int &_depth;
+    int& _depth;
 };
 
-} // namespace
+}  // namespace
 
-EventListener::ListenerID __getListenerID(Event *event) {
-  switch (event->getType()) {
-  case Event::Type::KEYBOARD:
-    return EventListenerKeyboard::LISTENER_ID;
-  case Event::Type::ACCELERATION:
-    return EventListenerAcceleration::LISTENER_ID;
-  case Event::Type::MOUSE:
-    return kMouseListenerID;
-  case Event::Type::FOCUS:
-    return kFocusListenerID;
-  case Event::Type::GAME_CONTROLLER:
-    return kControllerListenerID;
-  case Event::Type::CUSTOM:
-    return static_cast<EventCustom *>(event)->getEventName();
-  case Event::Type::TOUCH:
-    break;
-  }
-  return "";
+EventListener::ListenerID __getListenerID(Event* event) {
+    switch (event->getType()) {
+        case Event::Type::KEYBOARD:
+            return EventListenerKeyboard::LISTENER_ID;
+        case Event::Type::ACCELERATION:
+            return EventListenerAcceleration::LISTENER_ID;
+        case Event::Type::MOUSE:
+            return kMouseListenerID;
+        case Event::Type::FOCUS:
+            return kFocusListenerID;
+        case Event::Type::GAME_CONTROLLER:
+            return kControllerListenerID;
+        case Event::Type::CUSTOM:
+            return static_cast<EventCustom*>(event)->getEventName();
+        case Event::Type::TOUCH:
+            break;
+    }
+    return "";
 }
 
 // The listeners of one identifier: fixed-priority ones sorted by priority, with
 // the index of the first above 0, and node-bound ones sorted by drawing order.
 class EventDispatcher::EventListenerVector {
 public:
-  bool empty() const {
-    return _fixedListeners.empty() && _sceneGraphListeners.empty();
-  }
+    bool empty() const { return _fixedListeners.empty() && _sceneGraphListeners.empty(); }
 
-  void push_back(EventListener *listener) {
-    ListenerList &list = listener->getFixedPriority() == 0
-                             ? _sceneGraphListeners
-                             : _fixedListeners;
-    if (list.capacity() == 0) {
-      list.reserve(kListenerListCapacity);
+    void push_back(EventListener* listener) {
+        ListenerList& list =
+            listener->getFixedPriority() == 0 ? _sceneGraphListeners : _fixedListeners;
+        if (list.capacity() == 0) {
+            list.reserve(kListenerListCapacity);
+        }
+        list.push_back(listener);
     }
-    list.push_back(listener);
-  }
 
-  void clearSceneGraphListeners() { ListenerList().swap(_sceneGraphListeners); }
-  void clearFixedListeners() { ListenerList().swap(_fixedListeners); }
+    void clearSceneGraphListeners() { ListenerList().swap(_sceneGraphListeners); }
+    void clearFixedListeners() { ListenerList().swap(_fixedListeners); }
 
-  ListenerList &fixedListeners() { return _fixedListeners; }
-  ListenerList &sceneGraphListeners() { return _sceneGraphListeners; }
+    ListenerList& fixedListeners() { return _fixedListeners; }
+    ListenerList& sceneGraphListeners() { return _sceneGraphListeners; }
 
-  size_t gt0Index() const { return _gt0Index; }
-  void setGt0Index(size_t index) { _gt0Index = index; }
+    size_t gt0Index() const { return _gt0Index; }
+    void setGt0Index(size_t index) { _gt0Index = index; }
 
 private:
-  ListenerList _fixedListeners;
-  ListenerList _sceneGraphListeners;
-  size_t _gt0Index = 0;
+    ListenerList _fixedListeners;
+    ListenerList _sceneGraphListeners;
+    size_t _gt0Index = 0;
 };
 
 EventDispatcher::EventDispatcher() {
-  _toAddedListeners.reserve(kToAddCapacity);
-  _internalCustomListenerIDs.insert("event_come_to_foreground");
-  _internalCustomListenerIDs.insert("event_come_to_background");
-  _internalCustomListenerIDs.insert("event_renderer_recreated");
+    _toAddedListeners.reserve(kToAddCapacity);
+    _internalCustomListenerIDs.insert("event_come_to_foreground");
+    _internalCustomListenerIDs.insert("event_come_to_background");
+    _internalCustomListenerIDs.insert("event_renderer_recreated");
 }
 
 EventDispatcher::~EventDispatcher() {
-  _internalCustomListenerIDs.clear();
-  removeAllEventListeners();
-  // Listeners of an identifier that had no list yet can still be waiting.
-  for (EventListener *listener : _toAddedListeners) {
-    listener->release();
-  }
+    _internalCustomListenerIDs.clear();
+    removeAllEventListeners();
+    // Listeners of an identifier that had no list yet can still be waiting.
+    for (EventListener* listener : _toAddedListeners) {
+        listener->release();
+    }
 }
 
 // --- Registration
 // ---------------------------------------------------------------------------
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(
-    EventListener *listener, Node *node) {
-  if (!listener || !node) {
-    log("EventDispatcher: a node-bound listener needs a listener and a node");
-    return;
-  }
-  if (listener->isRegistered()) {
-    log("EventDispatcher: listener \"%s\" is already registered",
-        listener->getListenerID().c_str());
-    return;
-  }
-  if (!listener->checkAvailable()) {
-    log("EventDispatcher: listener \"%s\" has no callback to call",
-        listener->getListenerID().c_str());
-    return;
-  }
-  listener->_node = node;
-  listener->_fixedPriority = 0;
-  listener->_isRegistered = true;
-  addEventListener(listener);
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node) {
+        log("EventDispatcher: a node-bound listener needs a listener and a node");
+        return;
+    }
+    if (listener->isRegistered()) {
+        log("EventDispatcher: listener \"%s\" is already registered",
+            listener->getListenerID().c_str());
+        return;
+    }
+    if (!listener->checkAvailable()) {
+        log("EventDispatcher: listener \"%s\" has no callback to call",
+            listener->getListenerID().c_str());
+        return;
+    }
+    listener->_node = node;
+    listener->_fixedPriority = 0;
+    listener->_isRegistered = true;
+    addEventListener(listener);
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener *listener,
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
                                                         int fixedPriority) {
-  if (!listener) {
-    log("EventDispatcher: cannot register a null listener");
-    return;
-  }
-  if (fixedPriority == 0) {
-    log("EventDispatcher: fixed priority 0 is kept for node-bound listeners "
-        "(\"%s\")",
-        listener->getListenerID().c_str());
-    return;
-  }
-  if (listener->isRegistered()) {
-    log("EventDispatcher: listener \"%s\" is already registered",
-        listener->getListenerID().c_str());
-    return;
-  }
-  if (!listener->checkAvailable()) {
-    log("EventDispatcher: listener \"%s\" has no callback to call",
-        listener->getListenerID().c_str());
-    return;
-  }
-  listener->_node = nullptr;
-  listener->_fixedPriority = fixedPriority;
-  listener->_isRegistered = true;
-  listener->_paused = false;
-  addEventListener(listener);
+    if (!listener) {
+        log("EventDispatcher: cannot register a null listener");
+        return;
+    }
+    if (fixedPriority == 0) {
+        log("EventDispatcher: fixed priority 0 is kept for node-bound listeners "
+            "(\"%s\")",
+            listener->getListenerID().c_str());
+        return;
+    }
+    if (listener->isRegistered()) {
+        log("EventDispatcher: listener \"%s\" is already registered",
+            listener->getListenerID().c_str());
+        return;
+    }
+    if (!listener->checkAvailable()) {
+        log("EventDispatcher: listener \"%s\" has no callback to call",
+            listener->getListenerID().c_str());
+        return;
+    }
+    listener->_node = nullptr;
+    listener->_fixedPriority = fixedPriority;
+    listener->_isRegistered = true;
+    listener->_paused = false;
+    addEventListener(listener);
 }
 
-EventListenerCustom *EventDispatcher::addCustomEventListener(
-    const std::string &eventName,
-    const std::function<void(EventCustom *)> &callback) {
-  EventListenerCustom *listener =
-      EventListenerCustom::create(eventName, callback);
-  if (!listener || !listener->checkAvailable()) {
-    log("EventDispatcher: custom listener \"%s\" has no callback to call",
-        eventName.c_str());
-    return nullptr;
-  }
-  addEventListenerWithFixedPriority(listener, 1);
-  return listener;
+EventListenerCustom* EventDispatcher::addCustomEventListener(
+    const std::string& eventName, const std::function<void(EventCustom*)>& callback) {
+    EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
+    if (!listener || !listener->checkAvailable()) {
+        log("EventDispatcher: custom listener \"%s\" has no callback to call", eventName.c_str());
+        return nullptr;
+    }
+    addEventListenerWithFixedPriority(listener, 1);
+    return listener;
 }
 
-void EventDispatcher::addEventListener(EventListener *listener) {
-  if (_inDispatch == 0) {
-    forceAddEventListener(listener);
-  } else {
-    _toAddedListeners.push_back(listener);
-  }
-  listener->retain();
+void EventDispatcher::addEventListener(EventListener* listener) {
+    if (_inDispatch == 0) {
+        forceAddEventListener(listener);
+    } else {
+        _toAddedListeners.push_back(listener);
+    }
+    listener->retain();
 }
 
-void EventDispatcher::forceAddEventListener(EventListener *listener) {
-  const EventListener::ListenerID &listenerID = listener->getListenerID();
-  auto it = _listenerMap.find(listenerID);
-  if (it == _listenerMap.end()) {
-    it = _listenerMap
-             .emplace(listenerID, std::make_unique<EventListenerVector>())
-             .first;
-  }
-  it->second->push_back(listener);
+void EventDispatcher::forceAddEventListener(EventListener* listener) {
+    const EventListener::ListenerID& listenerID = listener->getListenerID();
+    auto it = _listenerMap.find(listenerID);
+    if (it == _listenerMap.end()) {
+        it = _listenerMap.emplace(listenerID, std::make_unique<EventListenerVector>()).first;
+    }
+    it->second->push_back(listener);
 
-  if (listener->getFixedPriority() != 0) {
-    setDirty(listenerID, FIXED_PRIORITY);
-    return;
-  }
-  setDirty(listenerID, SCENE_GRAPH_PRIORITY);
-  Node *node = listener->getAssociatedNode();
-  associateNodeAndEventListener(node, listener);
-  if (node->isRunning()) {
-    resumeEventListenersForTarget(node);
-  }
+    if (listener->getFixedPriority() != 0) {
+        setDirty(listenerID, FIXED_PRIORITY);
+        return;
+    }
+    setDirty(listenerID, SCENE_GRAPH_PRIORITY);
+    Node* node = listener->getAssociatedNode();
+    associateNodeAndEventListener(node, listener);
+    if (node->isRunning()) {
+        resumeEventListenersForTarget(node);
+    }
 }
 
-void EventDispatcher::associateNodeAndEventListener(Node *node,
-                                                    EventListener *listener) {
-  _nodeListenersMap[node].push_back(listener);
+void EventDispatcher::associateNodeAndEventListener(Node* node, EventListener* listener) {
+    _nodeListenersMap[node].push_back(listener);
 }
 
-void EventDispatcher::dissociateNodeAndEventListener(Node *node,
-                                                     EventListener *listener) {
-  auto it = _nodeListenersMap.find(node);
-  if (it == _nodeListenersMap.end()) {
-    return;
-  }
-  ListenerList &listeners = it->second;
-  auto found = std::find(listeners.begin(), listeners.end(), listener);
-  if (found != listeners.end()) {
-    listeners.erase(found);
-  }
-  if (listeners.empty()) {
-    _nodeListenersMap.erase(it);
-  }
+void EventDispatcher::dissociateNodeAndEventListener(Node* node, EventListener* listener) {
+    auto it = _nodeListenersMap.find(node);
+    if (it == _nodeListenersMap.end()) {
+        return;
+    }
+    ListenerList& listeners = it->second;
+    auto found = std::find(listeners.begin(), listeners.end(), listener);
+    if (found != listeners.end()) {
+        listeners.erase(found);
+    }
+    if (listeners.empty()) {
+        _nodeListenersMap.erase(it);
+    }
 }
 
-EventDispatcher::EventListenerVector *
-EventDispatcher::getListeners(const EventListener::ListenerID &listenerID) {
-  auto it = _listenerMap.find(listenerID);
-  return it == _listenerMap.end() ? nullptr : it->second.get();
+EventDispatcher::EventListenerVector* EventDispatcher::getListeners(
+    const EventListener::ListenerID& listenerID) {
+    auto it = _listenerMap.find(listenerID);
+    return it == _listenerMap.end() ? nullptr : it->second.get();
 }
 
-void EventDispatcher::setDirty(const EventListener::ListenerID &listenerID,
-                               int flag) {
-  _priorityDirtyFlagMap[listenerID] |= flag;
+void EventDispatcher::setDirty(const EventListener::ListenerID& listenerID, int flag) {
+    _priorityDirtyFlagMap[listenerID] |= flag;
 }
 
 // --- Removal
 // --------------------------------------------------------------------------------
 
-void EventDispatcher::removeEventListener(EventListener *listener) {
-  if (!listener) {
-    return;
-  }
-  bool isFound = false;
-  auto removeFrom = [this, listener, &isFound](ListenerList &listeners) {
-    auto it = std::find(listeners.begin(), listeners.end(), listener);
-    if (it == listeners.end()) {
-      return;
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener) {
+        return;
     }
-    isFound = true;
-    // Held until this call ends; during a dispatch the list keeps its
-    // reference.
-    listener->retain();
-    listener->_isRegistered = false;
-    if (listener->_node) {
-      dissociateNodeAndEventListener(listener->_node, listener);
-      listener->_node = nullptr;
-    }
-    if (_inDispatch == 0) {
-      listeners.erase(it);
-      listener->release();
-    }
-  };
+    bool isFound = false;
+    auto removeFrom = [this, listener, &isFound](ListenerList& listeners) {
+        auto it = std::find(listeners.begin(), listeners.end(), listener);
+        if (it == listeners.end()) {
+            return;
+        }
+        isFound = true;
+        // Held until this call ends; during a dispatch the list keeps its
+        // reference.
+        listener->retain();
+        listener->_isRegistered = false;
+        if (listener->_node) {
+            dissociateNodeAndEventListener(listener->_node, listener);
+            listener->_node = nullptr;
+        }
+        if (_inDispatch == 0) {
+            listeners.erase(it);
+            listener->release();
+        }
+    };
 
-  for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {
-    EventListenerVector *listeners = it->second.get();
-    removeFrom(listeners->sceneGraphListeners());
-    if (isFound) {
-      setDirty(it->first, SCENE_GRAPH_PRIORITY);
-    } else {
-      removeFrom(listeners->fixedListeners());
-      if (isFound) {
-        setDirty(it->first, FIXED_PRIORITY);
-      }
+    for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {
+        EventListenerVector* listeners = it->second.get();
+        removeFrom(listeners->sceneGraphListeners());
+        if (isFound) {
+            setDirty(it->first, SCENE_GRAPH_PRIORITY);
+        } else {
+            removeFrom(listeners->fixedListeners());
+            if (isFound) {
+                setDirty(it->first, FIXED_PRIORITY);
+            }
+        }
+        if (listeners->empty()) {
+            _priorityDirtyFlagMap.erase(it->first);
+            it = _listenerMap.erase(it);
+        } else {
+            ++it;
+        }
+        if (isFound) {
+            listener->release();
+            return;
+        }
     }
-    if (listeners->empty()) {
-      _priorityDirtyFlagMap.erase(it->first);
-      it = _listenerMap.erase(it);
-    } else {
-      ++it;
-    }
-    if (isFound) {
-      listener->release();
-      return;
-    }
-  }
 
-  auto waiting =
-      std::find(_toAddedListeners.begin(), _toAddedListeners.end(), listener);
-  if (waiting != _toAddedListeners.end()) {
-    _toAddedListeners.erase(waiting);
-    listener->_isRegistered = false;
-    listener->release();
-  }
+    auto waiting = std::find(_toAddedListeners.begin(), _toAddedListeners.end(), listener);
+    if (waiting != _toAddedListeners.end()) {
+        _toAddedListeners.erase(waiting);
+        listener->_isRegistered = false;
+        listener->release();
+    }
 }
 
-void EventDispatcher::removeEventListenersForTarget(Node *target,
-                                                    bool recursive) {
-  _nodePriorityMap.erase(target);
-  _dirtyNodes.erase(target);
+void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
+    _nodePriorityMap.erase(target);
+    _dirtyNodes.erase(target);
 
-  auto it = _nodeListenersMap.find(target);
-  if (it != _nodeListenersMap.end()) {
-    const ListenerList listeners = it->second;
-    for (EventListener *listener : listeners) {
-      removeEventListener(listener);
+    auto it = _nodeListenersMap.find(target);
+    if (it != _nodeListenersMap.end()) {
+        const ListenerList listeners = it->second;
+        for (EventListener* listener : listeners) {
+            removeEventListener(listener);
+        }
     }
-  }
 
-  for (auto waiting = _toAddedListeners.begin();
-       waiting != _toAddedListeners.end();) {
-    EventListener *listener = *waiting;
-    if (listener->_node == target) {
-      listener->_node = nullptr;
-      listener->_isRegistered = false;
-      waiting = _toAddedListeners.erase(waiting);
-      listener->release();
-    } else {
-      ++waiting;
+    for (auto waiting = _toAddedListeners.begin(); waiting != _toAddedListeners.end();) {
+        EventListener* listener = *waiting;
+        if (listener->_node == target) {
+            listener->_node = nullptr;
+            listener->_isRegistered = false;
+            waiting = _toAddedListeners.erase(waiting);
+            listener->release();
+        } else {
+            ++waiting;
+        }
     }
-  }
 
-  if (recursive) {
-    for (Node *child : target->getChildren()) {
-      removeEventListenersForTarget(child, true);
+    if (recursive) {
+        for (Node* child : target->getChildren()) {
+            removeEventListenersForTarget(child, true);
+        }
     }
-  }
 }
 
 void EventDispatcher::removeEventListenersForListenerID(
-    const EventListener::ListenerID &listenerIDToRemove) {
-  // A copy: the name may belong to a listener that this call frees.
-  const EventListener::ListenerID listenerID = listenerIDToRemove;
-  auto it = _listenerMap.find(listenerID);
-  if (it != _listenerMap.end()) {
-    EventListenerVector *listeners = it->second.get();
-    auto removeAll = [this](ListenerList &list) {
-      for (EventListener *listener : list) {
-        listener->_isRegistered = false;
-        if (listener->_node) {
-          dissociateNodeAndEventListener(listener->_node, listener);
-          listener->_node = nullptr;
+    const EventListener::ListenerID& listenerIDToRemove) {
+    // A copy: the name may belong to a listener that this call frees.
+    const EventListener::ListenerID listenerID = listenerIDToRemove;
+    auto it = _listenerMap.find(listenerID);
+    if (it != _listenerMap.end()) {
+        EventListenerVector* listeners = it->second.get();
+        auto removeAll = [this](ListenerList& list) {
+            for (EventListener* listener : list) {
+                listener->_isRegistered = false;
+                if (listener->_node) {
+                    dissociateNodeAndEventListener(listener->_node, listener);
+                    listener->_node = nullptr;
+                }
+            }
+            if (_inDispatch == 0) {
+                ListenerList released;
+                released.swap(list);
+                for (EventListener* listener : released) {
+                    listener->release();
+                }
+            }
+        };
+        removeAll(listeners->sceneGraphListeners());
+        removeAll(listeners->fixedListeners());
+        _priorityDirtyFlagMap.erase(listenerID);
+        if (_inDispatch == 0) {
+            _listenerMap.erase(it);
         }
-      }
-      if (_inDispatch == 0) {
-        ListenerList released;
-        released.swap(list);
-        for (EventListener *listener : released) {
-          listener->release();
-        }
-      }
-    };
-    removeAll(listeners->sceneGraphListeners());
-    removeAll(listeners->fixedListeners());
-    _priorityDirtyFlagMap.erase(listenerID);
-    if (_inDispatch == 0) {
-      _listenerMap.erase(it);
     }
-  }
 
-  for (auto waiting = _toAddedListeners.begin();
-       waiting != _toAddedListeners.end();) {
-    EventListener *listener = *waiting;
-    if (listener->getListenerID() == listenerID) {
-      listener->_isRegistered = false;
-      waiting = _toAddedListeners.erase(waiting);
-      listener->release();
-    } else {
-      ++waiting;
+    for (auto waiting = _toAddedListeners.begin(); waiting != _toAddedListeners.end();) {
+        EventListener* listener = *waiting;
+        if (listener->getListenerID() == listenerID) {
+            listener->_isRegistered = false;
+            waiting = _toAddedListeners.erase(waiting);
+            listener->release();
+        } else {
+            ++waiting;
+        }
     }
-  }
 }
 
-void EventDispatcher::removeCustomEventListeners(
-    const std::string &customEventName) {
-  removeEventListenersForListenerID(customEventName);
+void EventDispatcher::removeCustomEventListeners(const std::string& customEventName) {
+    removeEventListenersForListenerID(customEventName);
 }
 
 void EventDispatcher::removeAllEventListeners() {
-  bool cleanMap = true;
-  std::vector<EventListener::ListenerID> listenerIDs;
-  for (const auto &entry : _listenerMap) {
-    if (_internalCustomListenerIDs.count(entry.first) != 0) {
-      cleanMap = false;
-    } else {
-      listenerIDs.push_back(entry.first);
+    bool cleanMap = true;
+    std::vector<EventListener::ListenerID> listenerIDs;
+    for (const auto& entry : _listenerMap) {
+        if (_internalCustomListenerIDs.count(entry.first) != 0) {
+            cleanMap = false;
+        } else {
+            listenerIDs.push_back(entry.first);
+        }
     }
-  }
-  for (const auto &listenerID : listenerIDs) {
-    removeEventListenersForListenerID(listenerID);
-  }
-  if (_inDispatch == 0 && cleanMap) {
-    _listenerMap.clear();
-  }
+    for (const auto& listenerID : listenerIDs) {
+        removeEventListenersForListenerID(listenerID);
+    }
+    if (_inDispatch == 0 && cleanMap) {
+        _listenerMap.clear();
+    }
 }
 
 // --- Pause, resume, dirty marks
 // -------------------------------------------------------------
 
-void EventDispatcher::setPausedForTarget(Node *target, bool paused) {
-  auto it = _nodeListenersMap.find(target);
-  if (it != _nodeListenersMap.end()) {
-    for (EventListener *listener : it->second) {
-      listener->_paused = paused;
+void EventDispatcher::setPausedForTarget(Node* target, bool paused) {
+    auto it = _nodeListenersMap.find(target);
+    if (it != _nodeListenersMap.end()) {
+        for (EventListener* listener : it->second) {
+            listener->_paused = paused;
+        }
     }
-  }
-  for (EventListener *listener : _toAddedListeners) {
-    if (listener->_node == target) {
-      listener->_paused = paused;
+    for (EventListener* listener : _toAddedListeners) {
+        if (listener->_node == target) {
+            listener->_paused = paused;
+        }
     }
-  }
 }
 
-void EventDispatcher::pauseEventListenersForTarget(Node *target,
-                                                   bool recursive) {
-  setPausedForTarget(target, true);
-  if (recursive) {
-    for (Node *child : target->getChildren()) {
-      pauseEventListenersForTarget(child, true);
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
+    setPausedForTarget(target, true);
+    if (recursive) {
+        for (Node* child : target->getChildren()) {
+            pauseEventListenersForTarget(child, true);
+        }
     }
-  }
 }
 
-void EventDispatcher::resumeEventListenersForTarget(Node *target,
-                                                    bool recursive) {
-  setPausedForTarget(target, false);
-  setDirtyForNode(target);
-  if (recursive) {
-    for (Node *child : target->getChildren()) {
-      resumeEventListenersForTarget(child, true);
+void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
+    setPausedForTarget(target, false);
+    setDirtyForNode(target);
+    if (recursive) {
+        for (Node* child : target->getChildren()) {
+            resumeEventListenersForTarget(child, true);
+        }
     }
-  }
 }
 
-void EventDispatcher::setDirtyForNode(Node *node) {
-  if (_nodeListenersMap.count(node) != 0) {
-    _dirtyNodes.insert(node);
-  }
-  for (Node *child : node->getChildren()) {
-    setDirtyForNode(child);
-  }
+void EventDispatcher::setDirtyForNode(Node* node) {
+    if (_nodeListenersMap.count(node) != 0) {
+        _dirtyNodes.insert(node);
+    }
+    for (Node* child : node->getChildren()) {
+        setDirtyForNode(child);
+    }
 }
 
 // --- Sorting
 // --------------------------------------------------------------------------------
 
 void EventDispatcher::updateDirtyFlagForSceneGraph() {
-  for (Node *node : _dirtyNodes) {
-    auto it = _nodeListenersMap.find(node);
-    if (it == _nodeListenersMap.end()) {
-      continue;
+    for (Node* node : _dirtyNodes) {
+        auto it = _nodeListenersMap.find(node);
+        if (it == _nodeListenersMap.end()) {
+            continue;
+        }
+        for (EventListener* listener : it->second) {
+            setDirty(listener->getListenerID(), SCENE_GRAPH_PRIORITY);
+        }
     }
-    for (EventListener *listener : it->second) {
-      setDirty(listener->getListenerID(), SCENE_GRAPH_PRIORITY);
-    }
-  }
-  _dirtyNodes.clear();
+    _dirtyNodes.clear();
 }
 
-void EventDispatcher::sortEventListeners(
-    const EventListener::ListenerID &listenerID) {
-  auto it = _priorityDirtyFlagMap.find(listenerID);
-  if (it == _priorityDirtyFlagMap.end() || it->second == NONE) {
-    return;
-  }
-  const int dirtyFlag = it->second;
-  it->second = NONE;
-  if (dirtyFlag & FIXED_PRIORITY) {
-    sortEventListenersOfFixedPriority(listenerID);
-  }
-  if (dirtyFlag & SCENE_GRAPH_PRIORITY) {
-    Node *rootNode = Director::getInstance()->getRunningScene();
-    if (rootNode) {
-      sortEventListenersOfSceneGraphPriority(listenerID, rootNode);
-    } else {
-      // Drawing order is known only once a scene runs.
-      _priorityDirtyFlagMap[listenerID] = SCENE_GRAPH_PRIORITY;
+void EventDispatcher::sortEventListeners(const EventListener::ListenerID& listenerID) {
+    auto it = _priorityDirtyFlagMap.find(listenerID);
+    if (it == _priorityDirtyFlagMap.end() || it->second == NONE) {
+        return;
     }
-  }
+    const int dirtyFlag = it->second;
+    it->second = NONE;
+    if (dirtyFlag & FIXED_PRIORITY) {
+        sortEventListenersOfFixedPriority(listenerID);
+    }
+    if (dirtyFlag & SCENE_GRAPH_PRIORITY) {
+        Node* rootNode = Director::getInstance()->getRunningScene();
+        if (rootNode) {
+            sortEventListenersOfSceneGraphPriority(listenerID, rootNode);
+        } else {
+            // Drawing order is known only once a scene runs.
+            _priorityDirtyFlagMap[listenerID] = SCENE_GRAPH_PRIORITY;
+        }
+    }
 }
 
 void EventDispatcher::sortEventListenersOfFixedPriority(
-    const EventListener::ListenerID &listenerID) {
-  EventListenerVector *listeners = getListeners(listenerID);
-  if (!listeners || listeners->fixedListeners().empty()) {
-    return;
-  }
-  ListenerList &fixed = listeners->fixedListeners();
-  std::stable_sort(fixed.begin(), fixed.end(),
-                   [](EventListener *a, EventListener *b) {
-                     return a->getFixedPriority() < b->getFixedPriority();
-                   });
-  size_t gt0Index = 0;
-  while (gt0Index < fixed.size() && fixed[gt0Index]->getFixedPriority() < 0) {
-    ++gt0Index;
-  }
-  listeners->setGt0Index(gt0Index);
+    const EventListener::ListenerID& listenerID) {
+    EventListenerVector* listeners = getListeners(listenerID);
+    if (!listeners || listeners->fixedListeners().empty()) {
+        return;
+    }
+    ListenerList& fixed = listeners->fixedListeners();
+    std::stable_sort(fixed.begin(), fixed.end(), [](EventListener* a, EventListener* b) {
+        return a->getFixedPriority() < b->getFixedPriority();
+    });
+    size_t gt0Index = 0;
+    while (gt0Index < fixed.size() && fixed[gt0Index]->getFixedPriority() < 0) {
+        ++gt0Index;
+    }
+    listeners->setGt0Index(gt0Index);
 }
 
 void EventDispatcher::sortEventListenersOfSceneGraphPriority(
-    const EventListener::ListenerID &listenerID, Node *rootNode) {
-  EventListenerVector *listeners = getListeners(listenerID);
-  if (!listeners || listeners->sceneGraphListeners().empty()) {
-    return;
-  }
-  _nodePriorityIndex = 0;
-  _nodePriorityMap.clear();
-  visitTarget(rootNode, true);
+    const EventListener::ListenerID& listenerID, Node* rootNode) {
+    EventListenerVector* listeners = getListeners(listenerID);
+    if (!listeners || listeners->sceneGraphListeners().empty()) {
+        return;
+    }
+    _nodePriorityIndex = 0;
+    _nodePriorityMap.clear();
+    visitTarget(rootNode, true);
 
-  auto priorityOf = [this](EventListener *listener) {
-    auto it = _nodePriorityMap.find(listener->getAssociatedNode());
-    return it == _nodePriorityMap.end() ? 0 : it->second;
-  };
-  ListenerList &sceneGraph = listeners->sceneGraphListeners();
-  std::stable_sort(sceneGraph.begin(), sceneGraph.end(),
-                   [&priorityOf](EventListener *a, EventListener *b) {
-                     return priorityOf(a) > priorityOf(b);
-                   });
+    auto priorityOf = [this](EventListener* listener) {
+        auto it = _nodePriorityMap.find(listener->getAssociatedNode());
+        return it == _nodePriorityMap.end() ? 0 : it->second;
+    };
+    ListenerList& sceneGraph = listeners->sceneGraphListeners();
+    std::stable_sort(sceneGraph.begin(), sceneGraph.end(),
+                     [&priorityOf](EventListener* a, EventListener* b) {
+                         return priorityOf(a) > priorityOf(b);
+                     });
 }
 
-void EventDispatcher::visitTarget(Node *node, bool isRootNode) {
-  const auto &children = node->getChildren();
-  const ssize_t childrenCount = children.size();
-  const bool hasListeners = _nodeListenersMap.count(node) != 0;
+void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
+    const auto& children = node->getChildren();
+    const ssize_t childrenCount = children.size();
+    const bool hasListeners = _nodeListenersMap.count(node) != 0;
 
-  ssize_t i = 0;
-  for (; i < childrenCount; ++i) {
-    Node *child = children.at(i);
-    if (child && child->getLocalZOrder() < 0) {
-      visitTarget(child, false);
-    } else {
-      break;
+    ssize_t i = 0;
+    for (; i < childrenCount; ++i) {
+        Node* child = children.at(i);
+        if (child && child->getLocalZOrder() < 0) {
+            visitTarget(child, false);
+        } else {
+            break;
+        }
     }
-  }
-  if (hasListeners) {
-    _globalZOrderNodeMap[node->getGlobalZOrder()].push_back(node);
-  }
-  for (; i < childrenCount; ++i) {
-    if (Node *child = children.at(i)) {
-      visitTarget(child, false);
+    if (hasListeners) {
+        _globalZOrderNodeMap[node->getGlobalZOrder()].push_back(node);
     }
-  }
+    for (; i < childrenCount; ++i) {
+        if (Node* child = children.at(i)) {
+            visitTarget(child, false);
+        }
+    }
 
-  if (isRootNode) {
-    for (const auto &bucket : _globalZOrderNodeMap) {
-      for (Node *listening : bucket.second) {
-        _nodePriorityMap[listening] = ++_nodePriorityIndex;
-      }
+    if (isRootNode) {
+        for (const auto& bucket : _globalZOrderNodeMap) {
+            for (Node* listening : bucket.second) {
+                _nodePriorityMap[listening] = ++_nodePriorityIndex;
+            }
+        }
+        _globalZOrderNodeMap.clear();
     }
-    _globalZOrderNodeMap.clear();
-  }
 }
 
 // --- Dispatch
@@ -570,261 +548,254 @@ void EventDispatcher::visitTarget(Node *node, bool isRootNode) {
 // true. The action may run updateListeners only when it answers true, so
 // nothing is read after that.
 template <class Action>
-void EventDispatcher::dispatchEventToListeners(EventListenerVector *listeners,
-                                               const Action &onEvent) {
-  ListenerList &fixed = listeners->fixedListeners();
-  ListenerList &sceneGraph = listeners->sceneGraphListeners();
+void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners,
+                                               const Action& onEvent) {
+    ListenerList& fixed = listeners->fixedListeners();
+    ListenerList& sceneGraph = listeners->sceneGraphListeners();
 
-  size_t i = 0;
-  const size_t negativeEnd = std::min(listeners->gt0Index(), fixed.size());
-  for (; i < negativeEnd; ++i) {
-    EventListener *listener = fixed[i];
-    if (isOffered(listener) && onEvent(listener)) {
-      return;
+    size_t i = 0;
+    const size_t negativeEnd = std::min(listeners->gt0Index(), fixed.size());
+    for (; i < negativeEnd; ++i) {
+        EventListener* listener = fixed[i];
+        if (isOffered(listener) && onEvent(listener)) {
+            return;
+        }
     }
-  }
-  const size_t sceneGraphEnd = sceneGraph.size();
-  for (size_t j = 0; j < sceneGraphEnd; ++j) {
-    EventListener *listener = sceneGraph[j];
-    if (isOffered(listener) && onEvent(listener)) {
-      return;
+    const size_t sceneGraphEnd = sceneGraph.size();
+    for (size_t j = 0; j < sceneGraphEnd; ++j) {
+        EventListener* listener = sceneGraph[j];
+        if (isOffered(listener) && onEvent(listener)) {
+            return;
+        }
     }
-  }
-  const size_t fixedEnd = fixed.size();
-  for (; i < fixedEnd; ++i) {
-    EventListener *listener = fixed[i];
-    if (isOffered(listener) && onEvent(listener)) {
-      return;
+    const size_t fixedEnd = fixed.size();
+    for (; i < fixedEnd; ++i) {
+        EventListener* listener = fixed[i];
+        if (isOffered(listener) && onEvent(listener)) {
+            return;
+        }
     }
-  }
 }
 
-void EventDispatcher::dispatchEvent(Event *event) {
-  if (!_isEnabled) {
-    return;
-  }
-  updateDirtyFlagForSceneGraph();
-  DispatchGuard guard(_inDispatch);
-
-  if (event->getType() == Event::Type::TOUCH) {
-    dispatchTouchEvent(static_cast<EventTouch *>(event));
-    return;
-  }
-
-  const EventListener::ListenerID listenerID = __getListenerID(event);
-  sortEventListeners(listenerID);
-  if (EventListenerVector *listeners = getListeners(listenerID)) {
-    dispatchEventToListeners(listeners, [event](EventListener *listener) {
-      event->setCurrentTarget(listener->getAssociatedNode());
-      if (listener->_onEvent) {
-        listener->_onEvent(event);
-      }
-      return event->isStopped();
-    });
-  }
-  updateListeners(event);
-}
-
-void EventDispatcher::dispatchCustomEvent(const std::string &eventName,
-                                          void *optionalUserData) {
-  EventCustom event(eventName);
-  event.setUserData(optionalUserData);
-  dispatchEvent(&event);
-}
-
-void EventDispatcher::dispatchTouchEvent(EventTouch *event) {
-  sortEventListeners(EventListenerTouchOneByOne::LISTENER_ID);
-  sortEventListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
-  EventListenerVector *oneByOneListeners =
-      getListeners(EventListenerTouchOneByOne::LISTENER_ID);
-  EventListenerVector *allAtOnceListeners =
-      getListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
-  if (!oneByOneListeners && !allAtOnceListeners) {
-    return;
-  }
-
-  // Callbacks may change the event's own list, so both walks use copies.
-  const std::vector<Touch *> originalTouches = event->getTouches();
-  std::vector<Touch *> mutableTouches = originalTouches;
-  const bool isNeedsMutableSet = oneByOneListeners && allAtOnceListeners;
-  const EventTouch::EventCode eventCode = event->getEventCode();
-
-  if (oneByOneListeners) {
-    for (Touch *touch : originalTouches) {
-      auto onTouchEvent = [&](EventListener *l) {
-        auto *listener = static_cast<EventListenerTouchOneByOne *>(l);
-        if (!listener->isRegistered()) {
-          return false;
-        }
-        event->setCurrentTarget(listener->getAssociatedNode());
-
-        bool isClaimed = false;
-        if (eventCode == EventTouch::EventCode::BEGAN) {
-          if (listener->onTouchBegan) {
-            isClaimed = listener->onTouchBegan(touch, event);
-            if (isClaimed && listener->isRegistered()) {
-              listener->claimTouch(touch);
-            }
-          }
-        } else if (listener->hasClaimed(touch)) {
-          isClaimed = true;
-          if (eventCode == EventTouch::EventCode::MOVED) {
-            if (listener->onTouchMoved) {
-              listener->onTouchMoved(touch, event);
-            }
-          } else {
-            const auto &callback = eventCode == EventTouch::EventCode::ENDED
-                                       ? listener->onTouchEnded
-                                       : listener->onTouchCancelled;
-            if (callback) {
-              callback(touch, event);
-            }
-            if (listener->isRegistered()) {
-              listener->releaseTouch(touch);
-            }
-          }
-        }
-
-        if (event->isStopped()) {
-          updateListeners(event);
-          return true;
-        }
-        if (isClaimed && listener->isRegistered() &&
-            listener->isSwallowTouches()) {
-          if (isNeedsMutableSet) {
-            auto it =
-                std::find(mutableTouches.begin(), mutableTouches.end(), touch);
-            if (it != mutableTouches.end()) {
-              mutableTouches.erase(it);
-            }
-          }
-          return true;
-        }
-        return false;
-      };
-      dispatchEventToListeners(oneByOneListeners, onTouchEvent);
-      if (event->isStopped()) {
+void EventDispatcher::dispatchEvent(Event* event) {
+    if (!_isEnabled) {
         return;
-      }
     }
-  }
+    updateDirtyFlagForSceneGraph();
+    DispatchGuard guard(_inDispatch);
 
-  if (allAtOnceListeners && !mutableTouches.empty()) {
-    auto onTouchesEvent = [&](EventListener *l) {
-      auto *listener = static_cast<EventListenerTouchAllAtOnce *>(l);
-      if (!listener->isRegistered()) {
-        return false;
-      }
-      event->setCurrentTarget(listener->getAssociatedNode());
-      const EventListenerTouchAllAtOnce::TouchesCallback *callback = nullptr;
-      switch (eventCode) {
-      case EventTouch::EventCode::BEGAN:
-        callback = &listener->onTouchesBegan;
-        break;
-      case EventTouch::EventCode::MOVED:
-        callback = &listener->onTouchesMoved;
-        break;
-      case EventTouch::EventCode::ENDED:
-        callback = &listener->onTouchesEnded;
-        break;
-      case EventTouch::EventCode::CANCELLED:
-        callback = &listener->onTouchesCancelled;
-        break;
-      }
-      if (callback && *callback) {
-        (*callback)(mutableTouches, event);
-      }
-      if (event->isStopped()) {
-        updateListeners(event);
-        return true;
-      }
-      return false;
-    };
-    dispatchEventToListeners(allAtOnceListeners, onTouchesEvent);
-    if (event->isStopped()) {
-      return;
+    if (event->getType() == Event::Type::TOUCH) {
+        dispatchTouchEvent(static_cast<EventTouch*>(event));
+        return;
     }
-  }
 
-  updateListeners(event);
+    const EventListener::ListenerID listenerID = __getListenerID(event);
+    sortEventListeners(listenerID);
+    if (EventListenerVector* listeners = getListeners(listenerID)) {
+        dispatchEventToListeners(listeners, [event](EventListener* listener) {
+            event->setCurrentTarget(listener->getAssociatedNode());
+            if (listener->_onEvent) {
+                listener->_onEvent(event);
+            }
+            return event->isStopped();
+        });
+    }
+    updateListeners(event);
 }
 
-void EventDispatcher::dropClaimedTouch(Touch *touch) {
-  auto drop = [touch](EventListener *listener) {
-    static_cast<EventListenerTouchOneByOne *>(listener)->releaseTouch(touch);
-  };
-  if (EventListenerVector *listeners =
-          getListeners(EventListenerTouchOneByOne::LISTENER_ID)) {
-    std::for_each(listeners->fixedListeners().begin(),
-                  listeners->fixedListeners().end(), drop);
-    std::for_each(listeners->sceneGraphListeners().begin(),
-                  listeners->sceneGraphListeners().end(), drop);
-  }
-  for (EventListener *listener : _toAddedListeners) {
-    if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
-      drop(listener);
+void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* optionalUserData) {
+    EventCustom event(eventName);
+    event.setUserData(optionalUserData);
+    dispatchEvent(&event);
+}
+
+void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
+    sortEventListeners(EventListenerTouchOneByOne::LISTENER_ID);
+    sortEventListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+    EventListenerVector* oneByOneListeners = getListeners(EventListenerTouchOneByOne::LISTENER_ID);
+    EventListenerVector* allAtOnceListeners =
+        getListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+    if (!oneByOneListeners && !allAtOnceListeners) {
+        return;
     }
-  }
+
+    // Callbacks may change the event's own list, so both walks use copies.
+    const std::vector<Touch*> originalTouches = event->getTouches();
+    std::vector<Touch*> mutableTouches = originalTouches;
+    const bool isNeedsMutableSet = oneByOneListeners && allAtOnceListeners;
+    const EventTouch::EventCode eventCode = event->getEventCode();
+
+    if (oneByOneListeners) {
+        for (Touch* touch : originalTouches) {
+            auto onTouchEvent = [&](EventListener* l) {
+                auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
+                if (!listener->isRegistered()) {
+                    return false;
+                }
+                event->setCurrentTarget(listener->getAssociatedNode());
+
+                bool isClaimed = false;
+                if (eventCode == EventTouch::EventCode::BEGAN) {
+                    if (listener->onTouchBegan) {
+                        isClaimed = listener->onTouchBegan(touch, event);
+                        if (isClaimed && listener->isRegistered()) {
+                            listener->claimTouch(touch);
+                        }
+                    }
+                } else if (listener->hasClaimed(touch)) {
+                    isClaimed = true;
+                    if (eventCode == EventTouch::EventCode::MOVED) {
+                        if (listener->onTouchMoved) {
+                            listener->onTouchMoved(touch, event);
+                        }
+                    } else {
+                        const auto& callback = eventCode == EventTouch::EventCode::ENDED
+                                                   ? listener->onTouchEnded
+                                                   : listener->onTouchCancelled;
+                        if (callback) {
+                            callback(touch, event);
+                        }
+                        if (listener->isRegistered()) {
+                            listener->releaseTouch(touch);
+                        }
+                    }
+                }
+
+                if (event->isStopped()) {
+                    updateListeners(event);
+                    return true;
+                }
+                if (isClaimed && listener->isRegistered() && listener->isSwallowTouches()) {
+                    if (isNeedsMutableSet) {
+                        auto it = std::find(mutableTouches.begin(), mutableTouches.end(), touch);
+                        if (it != mutableTouches.end()) {
+                            mutableTouches.erase(it);
+                        }
+                    }
+                    return true;
+                }
+                return false;
+            };
+            dispatchEventToListeners(oneByOneListeners, onTouchEvent);
+            if (event->isStopped()) {
+                return;
+            }
+        }
+    }
+
+    if (allAtOnceListeners && !mutableTouches.empty()) {
+        auto onTouchesEvent = [&](EventListener* l) {
+            auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
+            if (!listener->isRegistered()) {
+                return false;
+            }
+            event->setCurrentTarget(listener->getAssociatedNode());
+            const EventListenerTouchAllAtOnce::TouchesCallback* callback = nullptr;
+            switch (eventCode) {
+                case EventTouch::EventCode::BEGAN:
+                    callback = &listener->onTouchesBegan;
+                    break;
+                case EventTouch::EventCode::MOVED:
+                    callback = &listener->onTouchesMoved;
+                    break;
+                case EventTouch::EventCode::ENDED:
+                    callback = &listener->onTouchesEnded;
+                    break;
+                case EventTouch::EventCode::CANCELLED:
+                    callback = &listener->onTouchesCancelled;
+                    break;
+            }
+            if (callback && *callback) {
+                (*callback)(mutableTouches, event);
+            }
+            if (event->isStopped()) {
+                updateListeners(event);
+                return true;
+            }
+            return false;
+        };
+        dispatchEventToListeners(allAtOnceListeners, onTouchesEvent);
+        if (event->isStopped()) {
+            return;
+        }
+    }
+
+    updateListeners(event);
+}
+
+void EventDispatcher::dropClaimedTouch(Touch* touch) {
+    auto drop = [touch](EventListener* listener) {
+        static_cast<EventListenerTouchOneByOne*>(listener)->releaseTouch(touch);
+    };
+    if (EventListenerVector* listeners = getListeners(EventListenerTouchOneByOne::LISTENER_ID)) {
+        std::for_each(listeners->fixedListeners().begin(), listeners->fixedListeners().end(), drop);
+        std::for_each(listeners->sceneGraphListeners().begin(),
+                      listeners->sceneGraphListeners().end(), drop);
+    }
+    for (EventListener* listener : _toAddedListeners) {
+        if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
+            drop(listener);
+        }
+    }
 }
 
 // --- Deferred changes
 // -----------------------------------------------------------------------
 
-void EventDispatcher::removeUnregisteredListeners(
-    const EventListener::ListenerID &listenerID) {
-  EventListenerVector *listeners = getListeners(listenerID);
-  if (!listeners) {
-    return;
-  }
-  auto sweep = [](ListenerList &list) {
-    size_t kept = 0;
-    for (EventListener *listener : list) {
-      if (listener->isRegistered()) {
-        list[kept++] = listener;
-      } else {
-        listener->release();
-      }
+void EventDispatcher::removeUnregisteredListeners(const EventListener::ListenerID& listenerID) {
+    EventListenerVector* listeners = getListeners(listenerID);
+    if (!listeners) {
+        return;
     }
-    list.resize(kept);
-  };
-  sweep(listeners->sceneGraphListeners());
-  if (listeners->sceneGraphListeners().empty()) {
-    listeners->clearSceneGraphListeners();
-  }
-  sweep(listeners->fixedListeners());
-  if (listeners->fixedListeners().empty()) {
-    listeners->clearFixedListeners();
-  }
+    auto sweep = [](ListenerList& list) {
+        size_t kept = 0;
+        for (EventListener* listener : list) {
+            if (listener->isRegistered()) {
+                list[kept++] = listener;
+            } else {
+                listener->release();
+            }
+        }
+        list.resize(kept);
+    };
+    sweep(listeners->sceneGraphListeners());
+    if (listeners->sceneGraphListeners().empty()) {
+        listeners->clearSceneGraphListeners();
+    }
+    sweep(listeners->fixedListeners());
+    if (listeners->fixedListeners().empty()) {
+        listeners->clearFixedListeners();
+    }
 }
 
-void EventDispatcher::updateListeners(Event *event) {
-  if (_inDispatch > 1) {
-    return;
-  }
-  if (event->getType() == Event::Type::TOUCH) {
-    removeUnregisteredListeners(EventListenerTouchOneByOne::LISTENER_ID);
-    removeUnregisteredListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
-  } else {
-    removeUnregisteredListeners(__getListenerID(event));
-  }
-
-  for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {
-    if (it->second->empty()) {
-      _priorityDirtyFlagMap.erase(it->first);
-      it = _listenerMap.erase(it);
+void EventDispatcher::updateListeners(Event* event) {
+    if (_inDispatch > 1) {
+        return;
+    }
+    if (event->getType() == Event::Type::TOUCH) {
+        removeUnregisteredListeners(EventListenerTouchOneByOne::LISTENER_ID);
+        removeUnregisteredListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
     } else {
-      ++it;
+        removeUnregisteredListeners(__getListenerID(event));
     }
-  }
 
-  if (!_toAddedListeners.empty()) {
-    ListenerList waiting;
-    waiting.swap(_toAddedListeners);
-    _toAddedListeners.reserve(kToAddCapacity);
-    for (EventListener *listener : waiting) {
-      forceAddEventListener(listener);
+    for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {
+        if (it->second->empty()) {
+            _priorityDirtyFlagMap.erase(it->first);
+            it = _listenerMap.erase(it);
+        } else {
+            ++it;
+        }
     }
-  }
+
+    if (!_toAddedListeners.empty()) {
+        ListenerList waiting;
+        waiting.swap(_toAddedListeners);
+        _toAddedListeners.reserve(kToAddCapacity);
+        for (EventListener* listener : waiting) {
+            forceAddEventListener(listener);
+        }
+    }
 }
 
-} // namespace kite
+}  // namespace kite

@@ -172,9 +172,9 @@ TEST_F(GLProgramTest, TimeIsFramesDrawnTimesTheInterval) {
     for (int frame = 0; frame < 120; ++frame) {
         director->drawScene();
     }
-    GLProgram* timed = build(
-        "attribute vec4 a_position; void main() { gl_Position = a_position * KT_Time.x; }",
-        kPlainFragment);
+    GLProgram* timed =
+        build("attribute vec4 a_position; void main() { gl_Position = a_position * KT_Time.x; }",
+              kPlainFragment);
     timed->use();
     timed->setUniformsForBuiltins(kite::Mat4::IDENTITY);
 
