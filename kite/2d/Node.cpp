@@ -138,8 +138,7 @@ void Node::updateOrderOfArrival() {
     s_globalOrderOfArrival = static_cast<int>(static_cast<uint32_t>(s_globalOrderOfArrival) + 1u);
 }
 
-// --- Order
-// ------------------------------------------------------------------------------------
+// --- Order -------------------------------------------------------------------------------
 
 void Node::setLocalZOrder(int localZOrder) {
     if (_localZOrder == localZOrder) {
@@ -180,8 +179,7 @@ float Node::getGlobalZOrder() const {
     return _globalZOrder;
 }
 
-// --- Scale
-// ------------------------------------------------------------------------------------
+// --- Scale -------------------------------------------------------------------------------
 
 void Node::setScaleX(float scaleX) {
     if (_scaleX == scaleX) {
@@ -240,8 +238,7 @@ void Node::setScale(float scaleX, float scaleY) {
     markTransformDirty();
 }
 
-// --- Position
-// ---------------------------------------------------------------------------------
+// --- Position ----------------------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
     setPosition(position.x, position.y);
@@ -325,8 +322,7 @@ float Node::getVertexZ() const {
     return getPositionZ();
 }
 
-// --- Skew, anchor, size, visibility
-// -------------------------------------------------------------
+// --- Skew, anchor, size, visibility ------------------------------------------------------
 
 void Node::setSkewX(float skewX) {
     if (_skewX == skewX) {
@@ -399,8 +395,7 @@ bool Node::isVisible() const {
     return _visible;
 }
 
-// --- Rotation
-// ---------------------------------------------------------------------------------
+// --- Rotation ----------------------------------------------------------------------------
 
 void Node::setRotation(float rotation) {
     if (_rotationZ_X == rotation) {
@@ -527,8 +522,7 @@ bool Node::isIgnoreAnchorPointForPosition() const {
     return _ignoreAnchorPointForPosition;
 }
 
-// --- Children
-// ---------------------------------------------------------------------------------
+// --- Children ----------------------------------------------------------------------------
 
 void Node::addChild(Node* child) {
     if (!child) {
@@ -832,8 +826,7 @@ void Node::sortAllChildren() {
     _reorderChildDirty = false;
 }
 
-// --- Identity and user data
-// -------------------------------------------------------------------
+// --- Identity and user data --------------------------------------------------------------
 
 int Node::getTag() const {
     return _tag;
@@ -882,8 +875,7 @@ void Node::setUserObject(Ref* userObject) {
     _userObject = userObject;
 }
 
-// --- Lifecycle
-// --------------------------------------------------------------------------------
+// --- Lifecycle ---------------------------------------------------------------------------
 
 bool Node::isRunning() const {
     return _running;
@@ -944,8 +936,7 @@ void Node::cleanup() {
     }
 }
 
-// --- Drawing and visiting
-// ---------------------------------------------------------------------
+// --- Drawing and visiting ----------------------------------------------------------------
 
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}
 
@@ -1056,8 +1047,7 @@ Rect Node::boundingBox() const {
     return getBoundingBox();
 }
 
-// --- Event dispatcher, actions, scheduling
-// ----------------------------------------------------
+// --- Event dispatcher, actions, scheduling -----------------------------------------------
 
 void Node::setEventDispatcher(EventDispatcher* dispatcher) {
     if (dispatcher == _eventDispatcher) {
@@ -1175,8 +1165,7 @@ void Node::unschedule(ScheduleSelector selector) {
     _scheduler->unschedule(selector, this);
 }
 
-// --- Transforms
-// -------------------------------------------------------------------------------
+// --- Transforms --------------------------------------------------------------------------
 
 void Node::updateTransform() {
     for (Node* child : _children) {
@@ -1360,8 +1349,7 @@ Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
     return Vec2(ret.x, ret.y);
 }
 
-// --- Components
-// -------------------------------------------------------------------------------
+// --- Components --------------------------------------------------------------------------
 
 bool Node::addComponent(Component* component) {
     if (!_componentContainer) {
@@ -1384,8 +1372,7 @@ void Node::removeAllComponents() {
     }
 }
 
-// --- Colour and opacity
-// -----------------------------------------------------------------------
+// --- Colour and opacity ------------------------------------------------------------------
 
 uint8_t Node::getOpacity() const {
     return _realOpacity;

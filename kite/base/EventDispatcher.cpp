@@ -18,6 +18,21 @@
 namespace kite {
 namespace {
 
+// A listener joins the dispatcher once, and only with a callback to call.
+bool isRegistrable(EventListener* listener) {
+    if (listener->isRegistered()) {
+        log("EventDispatcher: listener \"%s\" is already registered",
+            listener->getListenerID().c_str());
+        return false;
+    }
+    if (!listener->checkAvailable()) {
+        log("EventDispatcher: listener \"%s\" has no callback to call",
+            listener->getListenerID().c_str());
+        return false;
+    }
+    return true;
+}
+
 const char* const kMouseListenerID = "__kt_mouse";
 const char* const kFocusListenerID = "__kt_focus_event";
 const char* const kControllerListenerID = "__kt_controller";
@@ -110,22 +125,14 @@ EventDispatcher::~EventDispatcher() {
     }
 }
 
-// --- Registration
-// ---------------------------------------------------------------------------
+// --- Registration ------------------------------------------------------------------------
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node) {
         log("EventDispatcher: a node-bound listener needs a listener and a node");
         return;
     }
-    if (listener->isRegistered()) {
-        log("EventDispatcher: listener \"%s\" is already registered",
-            listener->getListenerID().c_str());
-        return;
-    }
-    if (!listener->checkAvailable()) {
-        log("EventDispatcher: listener \"%s\" has no callback to call",
-            listener->getListenerID().c_str());
+    if (!isRegistrable(listener)) {
         return;
     }
     listener->_node = node;
@@ -146,14 +153,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
             listener->getListenerID().c_str());
         return;
     }
-    if (listener->isRegistered()) {
-        log("EventDispatcher: listener \"%s\" is already registered",
-            listener->getListenerID().c_str());
-        return;
-    }
-    if (!listener->checkAvailable()) {
-        log("EventDispatcher: listener \"%s\" has no callback to call",
-            listener->getListenerID().c_str());
+    if (!isRegistrable(listener)) {
         return;
     }
     listener->_node = nullptr;
@@ -232,8 +232,7 @@ void EventDispatcher::setDirty(const EventListener::ListenerID& listenerID, int 
     _priorityDirtyFlagMap[listenerID] |= flag;
 }
 
-// --- Removal
-// --------------------------------------------------------------------------------
+// --- Removal -----------------------------------------------------------------------------
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener) {
@@ -387,8 +386,7 @@ void EventDispatcher::removeAllEventListeners() {
     }
 }
 
-// --- Pause, resume, dirty marks
-// -------------------------------------------------------------
+// --- Pause, resume, dirty marks ----------------------------------------------------------
 
 void EventDispatcher::setPausedForTarget(Node* target, bool paused) {
     auto it = _nodeListenersMap.find(target);
@@ -432,8 +430,7 @@ void EventDispatcher::setDirtyForNode(Node* node) {
     }
 }
 
-// --- Sorting
-// --------------------------------------------------------------------------------
+// --- Sorting -----------------------------------------------------------------------------
 
 void EventDispatcher::updateDirtyFlagForSceneGraph() {
     for (Node* node : _dirtyNodes) {
@@ -540,8 +537,7 @@ void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
     }
 }
 
-// --- Dispatch
-// -------------------------------------------------------------------------------
+// --- Dispatch ----------------------------------------------------------------------------
 
 // Offers the event to the negative fixed priorities, the node-bound listeners
 // and the positive fixed priorities, in that order, until the action answers
@@ -739,8 +735,7 @@ void EventDispatcher::dropClaimedTouch(Touch* touch) {
     }
 }
 
-// --- Deferred changes
-// -----------------------------------------------------------------------
+// --- Deferred changes --------------------------------------------------------------------
 
 void EventDispatcher::removeUnregisteredListeners(const EventListener::ListenerID& listenerID) {
     EventListenerVector* listeners = getListeners(listenerID);

@@ -5,12 +5,9 @@
 #include <cstdlib>
 
 #include "kite/2d/Scene.h"
-#include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
-#include "kite/base/PoolManager.h"
 #include "kite/renderer/Renderer.h"
-#include "tests/support/FrameView.h"
-#include "tests/support/RenderTestSurface.h"
+#include "tests/support/SceneTestSurface.h"
 
 namespace {
 
@@ -20,21 +17,8 @@ using kite::LayerColor;
 using kite_test::Pixel;
 
 // A running scene over the whole 64 x 64 test surface, drawn by the director's frames.
-class LayerColorTest : public kite_test::RenderTestSurface {
+class LayerColorTest : public kite_test::SceneTestSurface {
 protected:
-    void SetUp() override {
-        RenderTestSurface::SetUp();
-        Director::getInstance()->setOpenGLView(kite_test::FrameView::create(kWidth, kHeight));
-        scene = kite::Scene::create();
-        Director::getInstance()->runWithScene(scene);
-    }
-    void TearDown() override {
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->purgeDirector();
-        kite::PoolManager::destroyInstance();
-        RenderTestSurface::TearDown();
-    }
-
     LayerColor* add(const Color4B& colour, float width, float height, float x, float y) {
         LayerColor* layer = LayerColor::create(colour);
         layer->setContentSize(kite::Size(width, height));
@@ -42,15 +26,12 @@ protected:
         scene->addChild(layer);
         return layer;
     }
-    static void frame() { Director::getInstance()->mainLoop(); }
     static void expectNear(Pixel seen, Pixel expected) {
         for (auto [a, b] : {std::pair{seen.r, expected.r}, std::pair{seen.g, expected.g},
                             std::pair{seen.b, expected.b}}) {
             EXPECT_LE(std::abs(a - b), 1) << seen << " expected " << expected;
         }
     }
-
-    kite::Scene* scene = nullptr;
 };
 
 // The renderer clears to transparent black.

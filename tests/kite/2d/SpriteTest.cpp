@@ -12,17 +12,14 @@
 #include "kite/2d/Scene.h"
 #include "kite/2d/SpriteFrame.h"
 #include "kite/2d/SpriteFrameCache.h"
-#include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
-#include "kite/base/PoolManager.h"
 #include "kite/platform/Image.h"
 #include "kite/renderer/Renderer.h"
 #include "kite/renderer/Texture2D.h"
 #include "kite/renderer/TextureCache.h"
 #include "tests/kite/platform/ImageTestFiles.h"
-#include "tests/support/FrameView.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/RenderTestSurface.h"
+#include "tests/support/SceneTestSurface.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -43,21 +40,8 @@ constexpr Pixel kBlue{0, 0, 255, 255};
 
 // Sprites in a running scene over the 64 x 64 test surface, drawn by the director's frames,
 // with pictures made in memory or written as PNG files to a scratch folder.
-class SpriteTest : public kite_test::RenderTestSurface {
+class SpriteTest : public kite_test::SceneTestSurface {
 protected:
-    void SetUp() override {
-        RenderTestSurface::SetUp();
-        Director::getInstance()->setOpenGLView(kite_test::FrameView::create(kWidth, kHeight));
-        scene = kite::Scene::create();
-        Director::getInstance()->runWithScene(scene);
-    }
-    void TearDown() override {
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->purgeDirector();
-        kite::PoolManager::destroyInstance();
-        RenderTestSurface::TearDown();
-    }
-
     // width x height pixels, the left half red and the right half blue, opaque.
     static std::vector<unsigned char> halves(int width, int height) {
         std::vector<unsigned char> rgba;
@@ -95,7 +79,6 @@ protected:
         scene->addChild(sprite);
         return sprite;
     }
-    static void frame() { Director::getInstance()->mainLoop(); }
     static void expectUV(const kite::V3F_C4B_T2F& vertex, float u, float v) {
         EXPECT_FLOAT_EQ(vertex.texCoords.u, u);
         EXPECT_FLOAT_EQ(vertex.texCoords.v, v);
@@ -105,7 +88,6 @@ protected:
         EXPECT_FLOAT_EQ(vertex.position.y, y);
     }
 
-    kite::Scene* scene = nullptr;
     kite_test::ScratchFolder folder;
 };
 

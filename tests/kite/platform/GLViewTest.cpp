@@ -13,6 +13,7 @@
 #include "kite/base/EventListenerTouchOneByOne.h"
 #include "kite/base/PoolManager.h"
 #include "kite/base/Touch.h"
+#include "tests/support/FrameView.h"
 #include "tests/support/GLTestSurface.h"
 
 namespace {
@@ -22,20 +23,7 @@ using kite::EventTouch;
 using kite::ResolutionPolicy;
 using kite::Touch;
 
-// The smallest complete view: a frame size and nothing to draw on.
-class FrameView : public kite::GLView {
-public:
-    static FrameView* create(float width, float height) {
-        auto* view = new FrameView();
-        view->setFrameSize(width, height);
-        view->autorelease();
-        return view;
-    }
-    void end() override { release(); }
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
+using kite_test::FrameView;
 
 void expectRect(const kite::Rect& r, float x, float y, float w, float h) {
     EXPECT_NEAR(r.origin.x, x, 1e-3);
