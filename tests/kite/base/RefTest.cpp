@@ -1,6 +1,7 @@
 #include "kite/base/AutoreleasePool.h"
 #include "kite/base/PoolManager.h"
 #include "kite/base/Ref.h"
+#include "tests/support/TrackedRef.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,7 @@
 
 namespace {
 
-// Records its own destruction, and can run a callback from its destructor.
-class Tracked : public kite::Ref {
-public:
-    explicit Tracked(std::vector<std::string>* log, std::string name = "")
-        : _log(log), _name(std::move(name)) {}
-    ~Tracked() override {
-        _log->push_back(_name);
-        if (onDestroy) {
-            onDestroy();
-        }
-    }
-    std::function<void()> onDestroy;
-
-private:
-    std::vector<std::string>* _log;
-    std::string _name;
-};
+using Tracked = kite_test::TrackedRef;
 
 class OtherKind : public kite::Ref {};
 

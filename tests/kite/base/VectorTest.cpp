@@ -1,6 +1,7 @@
 #include "kite/base/Vector.h"
 
 #include "tests/kite/base/StderrLog.h"
+#include "tests/support/TrackedRef.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +11,7 @@
 
 namespace {
 
-// Names itself in a shared log when destroyed, and can run a callback from its destructor.
-class Item : public kite::Ref {
-public:
-    Item(std::vector<std::string>* log, std::string name) : _log(log), _name(std::move(name)) {}
-    ~Item() override {
-        _log->push_back(_name);
-        if (onDestroy) {
-            onDestroy();
-        }
-    }
-    std::function<void()> onDestroy;
-
-private:
-    std::vector<std::string>* _log;
-    std::string _name;
-};
+using Item = kite_test::TrackedRef;
 
 // Each item starts owned by the vector alone.
 class VectorTest : public ::testing::Test {
