@@ -8,6 +8,8 @@
 
 #include "kite/base/Director.h"
 #include "kite/base/PoolManager.h"
+#include "kite/platform/Image.h"
+#include "kite/renderer/BatchCommand.h"
 #include "kite/renderer/CustomCommand.h"
 #include "kite/renderer/GLFunctions.h"
 #include "kite/renderer/GLProgram.h"
@@ -21,6 +23,8 @@
 #include "kite/renderer/Primitive.h"
 #include "kite/renderer/PrimitiveCommand.h"
 #include "kite/renderer/QuadCommand.h"
+#include "kite/renderer/Texture2D.h"
+#include "kite/renderer/TextureAtlas.h"
 #include "kite/renderer/TrianglesCommand.h"
 #include "kite/renderer/VertexBuffer.h"
 #include "kite/renderer/VertexData.h"
@@ -302,6 +306,49 @@ TEST_P(RendererTest, ClearLeavesDepthWritesOff) {
     GLboolean mask = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
     EXPECT_EQ(mask, GL_FALSE);
+}
+
+TEST_P(RendererTest, BatchCommandDrawsItsAtlasAfterWhatWasBatchedBefore) {
+    // Half-covering red: it shows what it blends with.
+    Pixel texel{255, 0, 0, 128};
+    auto* image = new kite::Image();
+    ASSERT_TRUE(image->initWithRawData(&texel.r, 4, 1, 1, 8, false));
+    auto* texture = new kite::Texture2D();
+    ASSERT_TRUE(texture->initWithImage(image, kite::Texture2D::PixelFormat::RGBA8888));
+    image->release();
+    auto* atlas = new kite::TextureAtlas();
+    ASSERT_TRUE(atlas->initWithTexture(texture, 2));
+    const V3F_C4B_T2F_Quad left = makeQuad(0, 0, 32, 32);
+    const V3F_C4B_T2F_Quad right = makeQuad(32, 0, 32, 32);
+    atlas->insertQuad(&left, 0);
+    atlas->insertQuad(&right, 1);
+
+    addQuad(0, 0, 64, 64, kBlue);  // still batched when the batch command comes
+    Mat4 raised;
+    Mat4::createTranslation(0, 16, 0, &raised);
+    kite::BatchCommand batch;
+    batch.init(0,
+               kite::GLProgramCache::getInstance()->getGLProgram(
+                   GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR),
+               BlendFunc::ALPHA_NON_PREMULTIPLIED, atlas, raised, 0);
+    renderer->addCommand(&batch);
+    addQuad(48, 32, 16, 16, kGreen);
+    kite::BatchCommand empty;
+    empty.init(0, nullptr, BlendFunc::DISABLE, nullptr, Mat4::IDENTITY, 0);
+    renderer->addCommand(&empty);
+    renderer->render();
+
+    for (const auto& [x, y] : {std::pair{16, 32}, std::pair{40, 24}}) {
+        const Pixel p = readPixel(x, y);
+        EXPECT_NEAR(p.r, 128, 2) << x << "," << y;
+        EXPECT_EQ(p.g, 0) << x << "," << y;
+        EXPECT_NEAR(p.b, 127, 2) << x << "," << y;
+    }
+    EXPECT_EQ(readPixel(16, 8), kBlue) << "the model-view raises the atlas";
+    EXPECT_EQ(readPixel(16, 56), kBlue);
+    EXPECT_EQ(readPixel(56, 40), kGreen) << "quads after the batch draw over it";
+    atlas->release();
+    texture->release();
 }
 
 TEST_P(RendererTest, GroupCommandDrawsItsQueueInItsPlace) {
