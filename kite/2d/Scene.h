@@ -41,7 +41,7 @@ public:
     Camera* getDefaultCamera() const { return _defaultCamera; }
     // The cameras are sorted by depth before the next render.
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
-    // The enabled and disabled lights under the scene while it runs, in the order they entered.
+    // The lights under the scene while it runs, enabled or not, in the order they entered.
     const std::vector<BaseLight*>& getLights() const { return _lights; }
 
 protected:

@@ -26,7 +26,9 @@ public:
     MeshCommand& operator=(const MeshCommand&) = delete;
 
     // The program state is not retained and the buffers stay the caller's: all must live until
-    // the frame has been rendered. The program state's attributes describe the vertex buffer.
+    // the frame has been rendered. The program state's attributes describe the vertex buffer;
+    // where vertex-array objects are in use they are recorded in one the first time the mesh
+    // starts a batch, and recorded again only after init names other buffers or another state.
     void init(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
               const BlendFunc& blendType, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
               GLenum indexFormat, ptrdiff_t indexCount, const Mat4& modelView, uint32_t flags);
