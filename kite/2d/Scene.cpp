@@ -5,6 +5,7 @@
 #include <new>
 
 #include "kite/2d/Camera.h"
+#include "kite/2d/Light.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerCustom.h"
@@ -38,6 +39,9 @@ Scene::Scene() {
 Scene::~Scene() {
     for (Camera* camera : std::vector<Camera*>(_cameras)) {
         camera->setScene(nullptr);
+    }
+    for (BaseLight* light : std::vector<BaseLight*>(_lights)) {
+        light->setScene(nullptr);
     }
     if (_event) {
         _eventDispatcher->removeEventListener(_event);

@@ -7,6 +7,7 @@
 
 namespace kite {
 
+class BaseLight;
 class Camera;
 class EventCustom;
 class EventListenerCustom;
@@ -40,6 +41,8 @@ public:
     Camera* getDefaultCamera() const { return _defaultCamera; }
     // The cameras are sorted by depth before the next render.
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
+    // The lights under the scene while it runs, enabled or not, in the order they entered.
+    const std::vector<BaseLight*>& getLights() const { return _lights; }
 
 protected:
     Scene();
@@ -48,12 +51,14 @@ protected:
     void onProjectionChanged(EventCustom* event);
 
 private:
+    friend class BaseLight;
     friend class Camera;
 
     std::vector<Camera*> _cameras;
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
     EventListenerCustom* _event = nullptr;
+    std::vector<BaseLight*> _lights;
 };
 
 }  // namespace kite

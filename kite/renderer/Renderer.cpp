@@ -8,12 +8,14 @@
 #include "kite/2d/Scene.h"
 #include "kite/base/Director.h"
 #include "kite/base/Log.h"
+#include "kite/renderer/BatchCommand.h"
 #include "kite/renderer/CustomCommand.h"
 #include "kite/renderer/GLFunctions.h"
 #include "kite/renderer/GLStateCache.h"
 #include "kite/renderer/GroupCommand.h"
 #include "kite/renderer/GroupCommandManager.h"
 #include "kite/renderer/MaterialID.h"
+#include "kite/renderer/MeshCommand.h"
 #include "kite/renderer/Primitive.h"
 #include "kite/renderer/PrimitiveCommand.h"
 #include "kite/renderer/QuadCommand.h"
@@ -206,6 +208,7 @@ void Renderer::clean() {
     _filledIndex = 0;
     _numberQuads = 0;
     _lastMaterialID = 0;
+    _lastBatchedMeshCommand = nullptr;
 }
 
 void Renderer::clear() {
@@ -287,6 +290,13 @@ void Renderer::processRenderCommand(RenderCommand* command) {
             flush();
             static_cast<CustomCommand*>(command)->execute();
             break;
+        case RenderCommand::Type::BATCH_COMMAND:
+            flush();
+            static_cast<const BatchCommand*>(command)->execute();
+            break;
+        case RenderCommand::Type::MESH_COMMAND:
+            processMeshCommand(static_cast<MeshCommand*>(command));
+            break;
         case RenderCommand::Type::PRIMITIVE_COMMAND:
             flush();
             processPrimitiveCommand(static_cast<const PrimitiveCommand*>(command));
@@ -308,6 +318,36 @@ void Renderer::processPrimitiveCommand(const PrimitiveCommand* command) {
     }
 }
 
+void Renderer::processMeshCommand(MeshCommand* command) {
+    flush2D();
+    if (!command->getGLProgramState() || command->getVertexBuffer() == 0 ||
+        command->getIndexBuffer() == 0) {
+        log("Renderer: skipped a mesh command without a program state or buffers");
+        return;
+    }
+    if (command->isSkipBatching()) {
+        endMeshBatch();
+        command->execute();
+    } else if (_lastBatchedMeshCommand &&
+               _lastBatchedMeshCommand->getMaterialID() == command->getMaterialID()) {
+        command->batchDraw();
+    } else {
+        endMeshBatch();
+        command->preBatchDraw();
+        command->batchDraw();
+        _lastBatchedMeshCommand = command;
+    }
+    ++_drawnBatches;
+    _drawnVertices += command->getIndexCount();
+}
+
+void Renderer::endMeshBatch() {
+    if (_lastBatchedMeshCommand) {
+        _lastBatchedMeshCommand->postBatchDraw();
+        _lastBatchedMeshCommand = nullptr;
+    }
+}
+
 void Renderer::processGroupCommand(int queueIndex) {
     if (queueIndex < 0 || queueIndex >= static_cast<int>(_renderGroups.size()) ||
         _visitingQueues[queueIndex]) {
@@ -319,6 +359,7 @@ void Renderer::processGroupCommand(int queueIndex) {
 }
 
 void Renderer::processQuadCommand(const QuadCommand* command) {
+    endMeshBatch();
     if (_filledIndex > 0) {
         drawBatchedTriangles();
         _lastMaterialID = 0;
@@ -349,6 +390,7 @@ void Renderer::processQuadCommand(const QuadCommand* command) {
 }
 
 void Renderer::processTrianglesCommand(const TrianglesCommand* command) {
+    endMeshBatch();
     if (_numberQuads > 0) {
         drawBatchedQuads();
         _lastMaterialID = 0;
@@ -517,6 +559,7 @@ void Renderer::drawBatchedTriangles() {
 
 void Renderer::flush() {
     flush2D();
+    endMeshBatch();
 }
 
 void Renderer::flush2D() {

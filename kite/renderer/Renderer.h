@@ -15,7 +15,9 @@
 
 namespace kite {
 
+class BatchCommand;
 class GroupCommandManager;
+class MeshCommand;
 class PrimitiveCommand;
 class QuadCommand;
 class RenderCommand;
@@ -83,7 +85,8 @@ public:
     // Whether vertex-array objects with mapped buffers are in use (decided by initGLView).
     bool usesVertexArrayObjects() const { return _useVAO; }
 
-    // Draws what is batched.
+    // Draws what is batched: flush2D the quads and triangles, flush also ends a batch of
+    // meshes.
     void flush();
     void flush2D();
 
@@ -108,6 +111,9 @@ private:
     void processQuadCommand(const QuadCommand* command);
     void processTrianglesCommand(const TrianglesCommand* command);
     void processPrimitiveCommand(const PrimitiveCommand* command);
+    void processMeshCommand(MeshCommand* command);
+    // Restores what the batched meshes changed; the next mesh starts a batch of its own.
+    void endMeshBatch();
     void processGroupCommand(int queueIndex);
     void setDepthStateFor2D();
 
@@ -127,6 +133,7 @@ private:
     std::vector<bool> _visitingQueues;
 
     uint32_t _lastMaterialID = 0;
+    MeshCommand* _lastBatchedMeshCommand = nullptr;
     std::vector<TrianglesBatch> _batchedCommands;
     std::vector<QuadBatch> _batchQuadCommands;
 

@@ -8,6 +8,8 @@
 
 #include "kite/base/Director.h"
 #include "kite/base/PoolManager.h"
+#include "kite/platform/Image.h"
+#include "kite/renderer/BatchCommand.h"
 #include "kite/renderer/CustomCommand.h"
 #include "kite/renderer/GLFunctions.h"
 #include "kite/renderer/GLProgram.h"
@@ -21,9 +23,12 @@
 #include "kite/renderer/Primitive.h"
 #include "kite/renderer/PrimitiveCommand.h"
 #include "kite/renderer/QuadCommand.h"
+#include "kite/renderer/Texture2D.h"
+#include "kite/renderer/TextureAtlas.h"
 #include "kite/renderer/TrianglesCommand.h"
 #include "kite/renderer/VertexBuffer.h"
 #include "kite/renderer/VertexData.h"
+#include "tests/kite/renderer/RendererTestSupport.h"
 #include "tests/support/GLCallCounter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenderTestSurface.h"
@@ -39,89 +44,18 @@ using kite::Mat4;
 using kite::QuadCommand;
 using kite::Renderer;
 using kite::V3F_C4B_T2F_Quad;
+using kite_test::colour;
 using kite_test::GLCallCounter;
+using kite_test::kBlack;
+using kite_test::kBlue;
+using kite_test::kGreen;
+using kite_test::kRed;
+using kite_test::kWhite;
 using kite_test::LogCapture;
+using kite_test::makeQuad;
+using kite_test::Path;
 using kite_test::Pixel;
-
-constexpr Pixel kRed{255, 0, 0, 255};
-constexpr Pixel kGreen{0, 255, 0, 255};
-constexpr Pixel kBlue{0, 0, 255, 255};
-constexpr Pixel kWhite{255, 255, 255, 255};
-constexpr Pixel kBlack{0, 0, 0, 255};
-
-// A quad from (x, y) to (x + w, y + h) in surface pixels, the texture's first row at the
-// bottom.
-V3F_C4B_T2F_Quad makeQuad(float x, float y, float w, float h, Color4B colour = Color4B::WHITE) {
-    V3F_C4B_T2F_Quad quad;
-    quad.bl = {{x, y, 0}, colour, {0, 0}};
-    quad.br = {{x + w, y, 0}, colour, {1, 0}};
-    quad.tl = {{x, y + h, 0}, colour, {0, 1}};
-    quad.tr = {{x + w, y + h, 0}, colour, {1, 1}};
-    return quad;
-}
-
-Color4B colour(Pixel p) {
-    return Color4B(p.r, p.g, p.b, p.a);
-}
-
-// Both drawing paths: vertex-array objects with mapped buffers, and plain buffers.
-enum class Path { VertexArrays, PlainBuffers };
-
-class RendererTest : public kite_test::RenderTestSurface,
-                     public ::testing::WithParamInterface<Path> {
-protected:
-    void SetUp() override {
-        RenderTestSurface::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        if (GetParam() == Path::PlainBuffers) {
-            forcePlainBufferPath();
-        }
-        Mat4 projection;
-        Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -1024, 1024, &projection);
-        kite::Director::getInstance()->loadMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
-                                                  projection);
-        renderer = std::make_unique<Renderer>();
-        renderer->initGLView();
-        ASSERT_EQ(renderer->usesVertexArrayObjects(), GetParam() == Path::VertexArrays);
-        spriteState = GLProgramState::getOrCreateWithGLProgramName(
-            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-        ASSERT_NE(spriteState, nullptr);
-        white = makeSolidTexture(kWhite);
-        clearTo(kBlack);
-    }
-
-    void TearDown() override {
-        renderer.reset();
-        kite::PoolManager::destroyInstance();
-        RenderTestSurface::TearDown();
-    }
-
-    // A command of the quads, kept alive by the fixture until the test ends.
-    QuadCommand* addQuads(std::vector<V3F_C4B_T2F_Quad> quads, float globalOrder = 0,
-                          GLuint texture = 0, const BlendFunc& blend = BlendFunc::DISABLE,
-                          GLProgramState* state = nullptr, const Mat4& modelView = Mat4::IDENTITY) {
-        quadStore.push_back(std::make_unique<std::vector<V3F_C4B_T2F_Quad>>(std::move(quads)));
-        commands.push_back(std::make_unique<QuadCommand>());
-        QuadCommand* command = commands.back().get();
-        const auto& stored = *quadStore.back();
-        command->init(globalOrder, texture ? texture : white, state ? state : spriteState, blend,
-                      stored.data(), static_cast<ptrdiff_t>(stored.size()), modelView, 0);
-        renderer->addCommand(command);
-        return command;
-    }
-
-    QuadCommand* addQuad(float x, float y, float w, float h, Pixel p, float globalOrder = 0) {
-        return addQuads({makeQuad(x, y, w, h, colour(p))}, globalOrder);
-    }
-
-    std::unique_ptr<Renderer> renderer;
-    GLProgramState* spriteState = nullptr;
-    GLuint white = 0;
-    std::vector<std::unique_ptr<std::vector<V3F_C4B_T2F_Quad>>> quadStore;
-    std::vector<std::unique_ptr<QuadCommand>> commands;
-};
+using kite_test::RendererTest;
 
 TEST_P(RendererTest, QuadsOfKnownColoursLandWhereTheyMust) {
     addQuad(8, 8, 16, 16, kRed);
@@ -374,6 +308,49 @@ TEST_P(RendererTest, ClearLeavesDepthWritesOff) {
     EXPECT_EQ(mask, GL_FALSE);
 }
 
+TEST_P(RendererTest, BatchCommandDrawsItsAtlasAfterWhatWasBatchedBefore) {
+    // Half-covering red: it shows what it blends with.
+    Pixel texel{255, 0, 0, 128};
+    auto* image = new kite::Image();
+    ASSERT_TRUE(image->initWithRawData(&texel.r, 4, 1, 1, 8, false));
+    auto* texture = new kite::Texture2D();
+    ASSERT_TRUE(texture->initWithImage(image, kite::Texture2D::PixelFormat::RGBA8888));
+    image->release();
+    auto* atlas = new kite::TextureAtlas();
+    ASSERT_TRUE(atlas->initWithTexture(texture, 2));
+    const V3F_C4B_T2F_Quad left = makeQuad(0, 0, 32, 32);
+    const V3F_C4B_T2F_Quad right = makeQuad(32, 0, 32, 32);
+    atlas->insertQuad(&left, 0);
+    atlas->insertQuad(&right, 1);
+
+    addQuad(0, 0, 64, 64, kBlue);  // still batched when the batch command comes
+    Mat4 raised;
+    Mat4::createTranslation(0, 16, 0, &raised);
+    kite::BatchCommand batch;
+    batch.init(0,
+               kite::GLProgramCache::getInstance()->getGLProgram(
+                   GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR),
+               BlendFunc::ALPHA_NON_PREMULTIPLIED, atlas, raised, 0);
+    renderer->addCommand(&batch);
+    addQuad(48, 32, 16, 16, kGreen);
+    kite::BatchCommand empty;
+    empty.init(0, nullptr, BlendFunc::DISABLE, nullptr, Mat4::IDENTITY, 0);
+    renderer->addCommand(&empty);
+    renderer->render();
+
+    for (const auto& [x, y] : {std::pair{16, 32}, std::pair{40, 24}}) {
+        const Pixel p = readPixel(x, y);
+        EXPECT_NEAR(p.r, 128, 2) << x << "," << y;
+        EXPECT_EQ(p.g, 0) << x << "," << y;
+        EXPECT_NEAR(p.b, 127, 2) << x << "," << y;
+    }
+    EXPECT_EQ(readPixel(16, 8), kBlue) << "the model-view raises the atlas";
+    EXPECT_EQ(readPixel(16, 56), kBlue);
+    EXPECT_EQ(readPixel(56, 40), kGreen) << "quads after the batch draw over it";
+    atlas->release();
+    texture->release();
+}
+
 TEST_P(RendererTest, GroupCommandDrawsItsQueueInItsPlace) {
     kite::GroupCommand group;
     group.init(1, Mat4::IDENTITY, 0);
@@ -591,10 +568,7 @@ TEST_P(RendererTest, PrimitiveBuffersRefuseWhatDoesNotFit) {
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, RendererTest,
                          ::testing::Values(Path::VertexArrays, Path::PlainBuffers),
-                         [](const ::testing::TestParamInfo<Path>& info) {
-                             return info.param == Path::VertexArrays ? "VertexArrays"
-                                                                     : "PlainBuffers";
-                         });
+                         kite_test::pathName);
 
 // Without a GL view the renderer draws nothing, and still forgets what was queued.
 class RendererWithoutViewTest : public kite_test::RenderTestSurface {};
