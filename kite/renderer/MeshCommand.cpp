@@ -19,14 +19,17 @@ namespace {
 
 constexpr int kMaxVertexAttribs = 16;
 
-// A light's colour as the lit programs take it: 0 to 1 a channel, scaled by its intensity.
 struct Rgb {
     float r = 0, g = 0, b = 0;
 };
 
+// A light's colour as the lit programs take it, 0 to 1 a channel. Directional and ambient
+// lights are scaled by their intensity; point and spot lights give their colour as it is.
 Rgb lightColour(const BaseLight* light) {
     const Color3B& c = light->getDisplayedColor();
-    const float scale = light->getIntensity() / 255.0f;
+    const bool scaled = light->getLightType() == LightType::DIRECTIONAL ||
+                        light->getLightType() == LightType::AMBIENT;
+    const float scale = (scaled ? light->getIntensity() : 1.0f) / 255.0f;
     return {c.r * scale, c.g * scale, c.b * scale};
 }
 

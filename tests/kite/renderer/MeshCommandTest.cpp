@@ -321,7 +321,7 @@ private:
 
 enum class Kind { Ambient, Directional };
 
-struct LightSpec {
+struct LightShape {
     Kind kind;
     Color3B colour;
     float intensity = 1;
@@ -329,16 +329,16 @@ struct LightSpec {
     bool enabled = true;
 };
 
-kite::BaseLight* makeLight(const LightSpec& spec) {
+kite::BaseLight* makeLight(const LightShape& shape) {
     kite::BaseLight* light = nullptr;
-    if (spec.kind == Kind::Ambient) {
-        light = kite::AmbientLight::create(spec.colour);
+    if (shape.kind == Kind::Ambient) {
+        light = kite::AmbientLight::create(shape.colour);
     } else {
-        light = kite::DirectionLight::create(spec.colour);
+        light = kite::DirectionLight::create(shape.colour);
     }
-    light->setIntensity(spec.intensity);
-    light->setLightFlag(spec.flag);
-    light->setEnabled(spec.enabled);
+    light->setIntensity(shape.intensity);
+    light->setLightFlag(shape.flag);
+    light->setEnabled(shape.enabled);
     return light;
 }
 
@@ -380,7 +380,7 @@ protected:
 
 struct AmbientCase {
     const char* name;
-    std::vector<LightSpec> lights;
+    std::vector<LightShape> lights;
     // What multiplies the red, green and blue of the mesh's colour.
     float r, g, b;
 };
@@ -421,8 +421,8 @@ TEST_F(MeshLightTest, AmbientLightsTintMeshesWithoutNormals) {
     for (const AmbientCase& c : kAmbientCases) {
         SCOPED_TRACE(c.name);
         std::vector<kite::BaseLight*> lights;
-        for (const LightSpec& spec : c.lights) {
-            lights.push_back(makeLight(spec));
+        for (const LightShape& shape : c.lights) {
+            lights.push_back(makeLight(shape));
             scene->addChild(lights.back());
         }
         frame();
@@ -473,7 +473,8 @@ TEST_F(MeshLightTest, LitProgramGetsEachKindOfLight) {
         {"u_PointLightSourceColor", {0, 1, 0}},
         {"u_PointLightSourcePosition", {10, 20, 30}},
         {"u_PointLightSourceRangeInverse", {1 / 50.0f}},
-        {"u_SpotLightSourceColor", {0, 0, 2}},
+        {"u_SpotLightSourceColor",
+         {0, 0, 1}},  // intensity scales only directional and ambient light
         {"u_SpotLightSourcePosition", {1, 2, 3}},
         {"u_SpotLightSourceDirection", {0, 0, -1}},
         {"u_SpotLightSourceInnerAngleCos", {std::cos(0.5f)}},
