@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -186,6 +187,23 @@ GLint unpackAlignment(int mipmapsNum, bool compressed, size_t rowBytes) {
     return rowBytes % 2 == 0 ? 2 : 1;
 }
 
+// GL reads w x h pixels from each uncompressed level, whatever length the level gives.
+bool levelsHoldTheirPixels(const _MipmapInfo* mipmaps, int mipmapsNum, int bpp, int width,
+                           int height) {
+    for (int level = 0; level < mipmapsNum; ++level) {
+        const uint64_t needed = uint64_t(width) * uint64_t(height) * uint64_t(bpp) / 8;
+        if (mipmaps[level].address != nullptr &&
+            uint64_t(std::max(mipmaps[level].len, 0)) < needed) {
+            log("Texture2D: level %d of %d x %d pixels holds %d bytes of the %llu it needs", level,
+                width, height, mipmaps[level].len, static_cast<unsigned long long>(needed));
+            return false;
+        }
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+    }
+    return true;
+}
+
 bool supportsAnyCompressedFormat() {
     const Configuration* configuration = Configuration::getInstance();
     return configuration->supportsPVRTC() || configuration->supportsETC() ||
@@ -282,6 +300,10 @@ bool Texture2D::initWithMipmaps(const _MipmapInfo* mipmaps, int mipmapsNum, Pixe
     const PixelFormatInfo& info = row->second;
     if (info.compressed && !supportsAnyCompressedFormat()) {
         log("Texture2D: this GPU takes no compressed textures");
+        return false;
+    }
+    if (!info.compressed &&
+        !levelsHoldTheirPixels(mipmaps, mipmapsNum, info.bpp, pixelsWide, pixelsHigh)) {
         return false;
     }
     const size_t rowBytes = static_cast<size_t>(pixelsWide) * info.bpp / 8;
