@@ -204,6 +204,15 @@ bool levelsHoldTheirPixels(const _MipmapInfo* mipmaps, int mipmapsNum, int bpp, 
     return true;
 }
 
+// Whether the levels halve all the way down to 1 x 1.
+bool reachesOnePixel(int mipmapsNum, int width, int height) {
+    for (int level = 1; level < mipmapsNum; ++level) {
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+    }
+    return width == 1 && height == 1;
+}
+
 bool supportsAnyCompressedFormat() {
     const Configuration* configuration = Configuration::getInstance();
     return configuration->supportsPVRTC() || configuration->supportsETC() ||
@@ -313,9 +322,12 @@ bool Texture2D::initWithMipmaps(const _MipmapInfo* mipmaps, int mipmapsNum, Pixe
     gl.genTextures(1, &_name);
     GL::bindTexture2D(_name);
     const bool several = mipmapsNum > 1;
+    // GL ES samples a mipmapped texture whose levels stop short of 1 x 1 as black, so such a
+    // chain is filtered from its first level only.
+    const bool mipmapped = several && reachesOnePixel(mipmapsNum, pixelsWide, pixelsHigh);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                     _antialiasEnabled ? (several ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR)
-                                       : (several ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST));
+                     _antialiasEnabled ? (mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR)
+                                       : (mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST));
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                      _antialiasEnabled ? GL_LINEAR : GL_NEAREST);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -184,6 +184,12 @@ TEST_F(Texture2DTest, RefusesWhatCannotBecomeATextureWithALogLine) {
     EXPECT_TRUE(log.contains("nothing to upload"));
     EXPECT_FALSE(texture->initWithMipmaps(plain, 1, PF::ETC, 4, 4));
     EXPECT_TRUE(log.contains("cannot be uploaded"));
+    // GL would read 36 bytes for 3 x 3 RGBA pixels, and 4 more for the second level.
+    EXPECT_FALSE(texture->initWithMipmaps(plain, 1, PF::RGBA8888, 3, 3));
+    EXPECT_TRUE(log.contains("level 0 of 3 x 3 pixels holds 32 bytes of the 36 it needs"));
+    const kite::_MipmapInfo shortSecond[] = {{block.data(), 16}, {block.data(), 3}};
+    EXPECT_FALSE(texture->initWithMipmaps(shortSecond, 2, PF::RGBA8888, 2, 2));
+    EXPECT_TRUE(log.contains("level 1 of 1 x 1 pixels holds 3 bytes of the 4 it needs"));
     // Mesa takes no PVRTC data: the upload fails and leaves no texture behind.
     EXPECT_FALSE(texture->initWithMipmaps(compressed, 1, PF::PVRTC4, 8, 8));
     EXPECT_EQ(texture->getName(), 0u);
