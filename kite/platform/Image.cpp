@@ -15,7 +15,9 @@
 
 #include "kite/base/Log.h"
 #include "kite/base/ZipUtils.h"
+#include "kite/platform/ByteOrder.h"
 #include "kite/platform/FileUtils.h"
+#include "kite/platform/ImageDecoding.h"
 #include "kite/platform/ImageTGA.h"
 
 namespace kite {
@@ -23,27 +25,8 @@ namespace kite {
 namespace {
 
 using PixelFormat = Texture2D::PixelFormat;
-
-bool s_PVRHaveAlphaPremultiplied = false;
-
-// Bytes of a width x height image, or 0 (with a log line) when a side is empty or too large.
-// Computed in 64 bits so that no header can make the product wrap.
-size_t pixelBytes(const char* format, uint64_t width, uint64_t height, uint64_t bytesPerPixel) {
-    if (!Image::isWithinSizeLimits(width, height)) {
-        log("Image: %s image of %llu x %llu pixels refused (too large or empty)", format,
-            static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
-        return 0;
-    }
-    return static_cast<size_t>(width * height * bytesPerPixel);
-}
-
-unsigned char* allocatePixels(const char* format, size_t bytes) {
-    auto* pixels = static_cast<unsigned char*>(malloc(bytes));
-    if (pixels == nullptr) {
-        log("Image: no memory for the %zu bytes of a %s image", bytes, format);
-    }
-    return pixels;
-}
+using image_decoding::allocatePixels;
+using image_decoding::pixelBytes;
 
 // Each pixel as one little-endian word (R in the low byte, A in the high one): red and blue
 // are multiplied together in their own 16-bit lanes, then green, so the loop vectorises.
@@ -60,14 +43,6 @@ void premultiplyPixels(unsigned char* data, size_t pixels) {
         v = (v & 0xFF000000u) | redBlue | green;
         memcpy(data + i * 4, &v, 4);
     }
-}
-
-uint16_t readBE16(const unsigned char* p) {
-    return static_cast<uint16_t>((p[0] << 8) | p[1]);
-}
-
-uint32_t readLE32(const unsigned char* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
 bool isPng(const unsigned char* data, ssize_t len) {
@@ -90,18 +65,6 @@ bool isWebp(const unsigned char* data, ssize_t len) {
 
 bool isPvr(const unsigned char* data, ssize_t len) {
     return len >= 52 && (memcmp(data + 44, "PVR!", 4) == 0 || readLE32(data) == 0x03525650);
-}
-
-bool isEtc(const unsigned char* data, ssize_t len) {
-    if (len < 16 || memcmp(data, "PKM 10", 6) != 0 || readBE16(data + 6) != 0) {
-        return false;
-    }
-    const int extendedWidth = readBE16(data + 8);
-    const int extendedHeight = readBE16(data + 10);
-    const int width = readBE16(data + 12);
-    const int height = readBE16(data + 14);
-    return extendedWidth >= width && extendedWidth - width < 4 && extendedHeight >= height &&
-           extendedHeight - height < 4;
 }
 
 bool isS3tc(const unsigned char* data, ssize_t len) {
@@ -128,7 +91,7 @@ Image::Format detectFormat(const unsigned char* data, ssize_t len) {
     if (isPvr(data, len)) {
         return Image::Format::PVR;
     }
-    if (isEtc(data, len)) {
+    if (image_decoding::isPkmHeader(data, len)) {
         return Image::Format::ETC;
     }
     if (isS3tc(data, len)) {
@@ -405,6 +368,39 @@ struct TiffHandle {
 
 }  // namespace
 
+namespace image_decoding {
+
+size_t pixelBytes(const char* format, uint64_t width, uint64_t height, uint64_t bytesPerPixel) {
+    if (!Image::isWithinSizeLimits(width, height)) {
+        log("Image: %s image of %llu x %llu pixels refused (too large or empty)", format,
+            static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
+        return 0;
+    }
+    return static_cast<size_t>(width * height * bytesPerPixel);
+}
+
+unsigned char* allocatePixels(const char* format, size_t bytes) {
+    auto* pixels = static_cast<unsigned char*>(malloc(bytes));
+    if (pixels == nullptr) {
+        log("Image: no memory for the %zu bytes of a %s image", bytes, format);
+    }
+    return pixels;
+}
+
+bool isPkmHeader(const unsigned char* data, ssize_t len) {
+    if (len < 16 || memcmp(data, "PKM 10", 6) != 0 || readBE16(data + 6) != 0) {
+        return false;
+    }
+    const int extendedWidth = readBE16(data + 8);
+    const int extendedHeight = readBE16(data + 10);
+    const int width = readBE16(data + 12);
+    const int height = readBE16(data + 14);
+    return extendedWidth >= width && extendedWidth - width < 4 && extendedHeight >= height &&
+           extendedHeight - height < 4;
+}
+
+}  // namespace image_decoding
+
 bool Image::isWithinSizeLimits(uint64_t width, uint64_t height) {
     return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE &&
            width * height <= MAX_PIXELS;
@@ -497,13 +493,13 @@ bool Image::decode(const unsigned char* data, ssize_t dataLen) {
         case Format::WEBP:
             return initWithWebpData(data, dataLen);
         case Format::PVR:
-            return initWithCompressedTextureData("PVR");
+            return initWithPVRData(data, dataLen);
         case Format::ETC:
-            return initWithCompressedTextureData("ETC1 (PKM)");
+            return initWithETCData(data, dataLen);
         case Format::S3TC:
-            return initWithCompressedTextureData("S3TC (DDS)");
+            return initWithS3TCData(data, dataLen);
         case Format::ATITC:
-            return initWithCompressedTextureData("ATITC (KTX)");
+            return initWithATITCData(data, dataLen);
         default: {
             const std::unique_ptr<sImageTGA> tga = tgaLoadBuffer(data, dataLen);
             return tga != nullptr && tga->status == TGA_OK && initWithTGAData(tga.get());
@@ -630,11 +626,6 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
     return true;
 }
 
-bool Image::initWithCompressedTextureData(const char* container) {
-    log("Image: %s texture files are not supported yet", container);
-    return false;
-}
-
 bool Image::initWithTGAData(sImageTGA* tgaData) {
     PixelFormat format = PixelFormat::NONE;
     if (tgaData->type == 3) {
@@ -694,10 +685,6 @@ bool Image::isCompressed() const {
 void Image::premultipliedAlpha() {
     premultiplyPixels(_data, _dataLen > 0 ? static_cast<size_t>(_dataLen) / 4 : 0);
     _hasPremultipliedAlpha = true;
-}
-
-void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
-    s_PVRHaveAlphaPremultiplied = haveAlphaPremultiplied;
 }
 
 }  // namespace kite

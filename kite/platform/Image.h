@@ -74,7 +74,19 @@ private:
     bool initWithPngData(const unsigned char* data, ssize_t dataLen);
     bool initWithTiffData(const unsigned char* data, ssize_t dataLen);
     bool initWithWebpData(const unsigned char* data, ssize_t dataLen);
-    bool initWithCompressedTextureData(const char* container);
+    // The GPU texture containers. Levels the GPU cannot take are decoded in software into
+    // RGBA8888 (PVRTC, S3TC, ATITC) or RGB888 (ETC1).
+    bool initWithPVRData(const unsigned char* data, ssize_t dataLen);
+    bool initWithPVRv2Data(const unsigned char* data, ssize_t dataLen);
+    bool initWithPVRv3Data(const unsigned char* data, ssize_t dataLen);
+    bool initWithETCData(const unsigned char* data, ssize_t dataLen);
+    bool initWithS3TCData(const unsigned char* data, ssize_t dataLen);
+    bool initWithATITCData(const unsigned char* data, ssize_t dataLen);
+    // DDS and KTX: levels of 4x4 blocks.
+    struct BlockTextureFile;
+    bool initWithBlockTextureFile(const BlockTextureFile& file);
+    // Frees what a texture file's reader had set up and answers false.
+    bool refuseTextureFile();
     bool initWithTGAData(sImageTGA* tgaData);
     void setPixels(unsigned char* data, ssize_t dataLen, int width, int height,
                    Texture2D::PixelFormat format);

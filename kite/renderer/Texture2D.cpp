@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -186,6 +187,32 @@ GLint unpackAlignment(int mipmapsNum, bool compressed, size_t rowBytes) {
     return rowBytes % 2 == 0 ? 2 : 1;
 }
 
+// GL reads w x h pixels from each uncompressed level, whatever length the level gives.
+bool levelsHoldTheirPixels(const _MipmapInfo* mipmaps, int mipmapsNum, int bpp, int width,
+                           int height) {
+    for (int level = 0; level < mipmapsNum; ++level) {
+        const uint64_t needed = uint64_t(width) * uint64_t(height) * uint64_t(bpp) / 8;
+        if (mipmaps[level].address != nullptr &&
+            uint64_t(std::max(mipmaps[level].len, 0)) < needed) {
+            log("Texture2D: level %d of %d x %d pixels holds %d bytes of the %llu it needs", level,
+                width, height, mipmaps[level].len, static_cast<unsigned long long>(needed));
+            return false;
+        }
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+    }
+    return true;
+}
+
+// Whether the levels halve all the way down to 1 x 1.
+bool reachesOnePixel(int mipmapsNum, int width, int height) {
+    for (int level = 1; level < mipmapsNum; ++level) {
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+    }
+    return width == 1 && height == 1;
+}
+
 bool supportsAnyCompressedFormat() {
     const Configuration* configuration = Configuration::getInstance();
     return configuration->supportsPVRTC() || configuration->supportsETC() ||
@@ -284,6 +311,10 @@ bool Texture2D::initWithMipmaps(const _MipmapInfo* mipmaps, int mipmapsNum, Pixe
         log("Texture2D: this GPU takes no compressed textures");
         return false;
     }
+    if (!info.compressed &&
+        !levelsHoldTheirPixels(mipmaps, mipmapsNum, info.bpp, pixelsWide, pixelsHigh)) {
+        return false;
+    }
     const size_t rowBytes = static_cast<size_t>(pixelsWide) * info.bpp / 8;
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment(mipmapsNum, info.compressed, rowBytes));
 
@@ -291,9 +322,12 @@ bool Texture2D::initWithMipmaps(const _MipmapInfo* mipmaps, int mipmapsNum, Pixe
     gl.genTextures(1, &_name);
     GL::bindTexture2D(_name);
     const bool several = mipmapsNum > 1;
+    // GL ES samples a mipmapped texture whose levels stop short of 1 x 1 as black, so such a
+    // chain is filtered from its first level only.
+    const bool mipmapped = several && reachesOnePixel(mipmapsNum, pixelsWide, pixelsHigh);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                     _antialiasEnabled ? (several ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR)
-                                       : (several ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST));
+                     _antialiasEnabled ? (mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR)
+                                       : (mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST));
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                      _antialiasEnabled ? GL_LINEAR : GL_NEAREST);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

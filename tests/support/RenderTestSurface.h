@@ -28,6 +28,13 @@ protected:
 
     // Clears the surface to the colour.
     static void clearTo(Pixel colour);
+
+    // Draws the texture over a width x height viewport, one texel a pixel, without blending,
+    // and reads the pixels back in the texture's own row order (first row first).
+    std::vector<Pixel> drawTexture(GLuint texture, int width, int height);
+
+private:
+    GLuint _textureProgram = 0;
 };
 
 }  // namespace kite_test

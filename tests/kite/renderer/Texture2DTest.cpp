@@ -26,13 +26,6 @@ using TexturePtr = std::unique_ptr<Texture2D, kite_test::ReleaseRef>;
 
 class Texture2DTest : public kite_test::RenderTestSurface {
 protected:
-    void TearDown() override {
-        if (program != 0) {
-            glDeleteProgram(program);
-        }
-        RenderTestSurface::TearDown();
-    }
-
     static kite_test::ImagePtr rawImage(int width, int height, const std::vector<Pixel>& pixels,
                                         bool premultiplied = false) {
         kite_test::ImagePtr image(new Image());
@@ -40,61 +33,6 @@ protected:
         EXPECT_TRUE(image->initWithRawData(bytes, ssize_t(pixels.size() * 4), width, height, 8,
                                            premultiplied));
         return image;
-    }
-
-    // Draws the texture over a width x height viewport, one texel a pixel, and reads the
-    // pixels back in the texture's own row order.
-    std::vector<Pixel> drawTexture(GLuint texture, int width, int height) {
-        if (program == 0) {
-            program = buildProgram();
-        }
-        glViewport(0, 0, width, height);
-        glDisable(GL_BLEND);
-        clearTo({9, 9, 9, 9});
-        glUseProgram(program);
-        kite::GL::bindTexture2D(texture);
-        static const GLfloat corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        std::vector<Pixel> out(size_t(width) * height);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-        return out;
-    }
-
-    GLuint program = 0;
-
-private:
-    static GLuint compile(GLenum type, const char* source) {
-        const GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        GLint ok = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        EXPECT_TRUE(ok);
-        return shader;
-    }
-
-    static GLuint buildProgram() {
-        const GLuint vertex = compile(GL_VERTEX_SHADER,
-                                      "attribute vec2 a_position; varying vec2 v_uv;\n"
-                                      "void main() { v_uv = a_position;\n"
-                                      "  gl_Position = vec4(a_position * 2.0 - 1.0, 0.0, 1.0); }");
-        const GLuint fragment =
-            compile(GL_FRAGMENT_SHADER,
-                    "precision mediump float; uniform sampler2D u_texture;\n"
-                    "varying vec2 v_uv;\n"
-                    "void main() { gl_FragColor = texture2D(u_texture, v_uv); }");
-        const GLuint linked = glCreateProgram();
-        glAttachShader(linked, vertex);
-        glAttachShader(linked, fragment);
-        glBindAttribLocation(linked, 0, "a_position");
-        glLinkProgram(linked);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        return linked;
     }
 };
 
@@ -246,6 +184,12 @@ TEST_F(Texture2DTest, RefusesWhatCannotBecomeATextureWithALogLine) {
     EXPECT_TRUE(log.contains("nothing to upload"));
     EXPECT_FALSE(texture->initWithMipmaps(plain, 1, PF::ETC, 4, 4));
     EXPECT_TRUE(log.contains("cannot be uploaded"));
+    // GL would read 36 bytes for 3 x 3 RGBA pixels, and 4 more for the second level.
+    EXPECT_FALSE(texture->initWithMipmaps(plain, 1, PF::RGBA8888, 3, 3));
+    EXPECT_TRUE(log.contains("level 0 of 3 x 3 pixels holds 32 bytes of the 36 it needs"));
+    const kite::_MipmapInfo shortSecond[] = {{block.data(), 16}, {block.data(), 3}};
+    EXPECT_FALSE(texture->initWithMipmaps(shortSecond, 2, PF::RGBA8888, 2, 2));
+    EXPECT_TRUE(log.contains("level 1 of 1 x 1 pixels holds 3 bytes of the 4 it needs"));
     // Mesa takes no PVRTC data: the upload fails and leaves no texture behind.
     EXPECT_FALSE(texture->initWithMipmaps(compressed, 1, PF::PVRTC4, 8, 8));
     EXPECT_EQ(texture->getName(), 0u);
