@@ -12,28 +12,11 @@ using namespace kite_test;
 
 namespace {
 
-constexpr Pixel kUntouched = {1, 2, 3, 4};
-
 std::vector<Pixel> decode(const Bytes& blocks, int width, int height, ATITCDecodeFlag flag,
                           bool* decoded = nullptr) {
-    std::vector<Pixel> out(size_t(width) * height, kUntouched);
-    const bool ok = kite::atitc_decode(blocks.data(), blocks.size(),
-                                       reinterpret_cast<uint8_t*>(out.data()), width, height, flag);
-    if (decoded != nullptr) {
-        *decoded = ok;
-    }
-    return out;
+    return decodeBlocks(kite::atitc_decode, blocks, width, height, flag, decoded);
 }
 
-std::vector<Pixel> rowsOf(const std::vector<Pixel>& row) {
-    std::vector<Pixel> block;
-    for (int y = 0; y < 4; ++y) {
-        block.insert(block.end(), row.begin(), row.end());
-    }
-    return block;
-}
-
-// Red stands in the high bits of both endpoints and comes out in byte 0, as RGBA8888 wants.
 TEST(ATITCDecoder, ModeBitClearRunsFromEndpointZeroToOneInThirds) {
     const uint16_t red555 = 31 << 10;
     const uint16_t blue565 = 31;

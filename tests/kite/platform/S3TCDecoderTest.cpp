@@ -18,26 +18,9 @@ using namespace kite_test;
 
 namespace {
 
-constexpr Pixel kUntouched = {1, 2, 3, 4};
-
 std::vector<Pixel> decode(const Bytes& blocks, int width, int height, S3TCDecodeFlag flag,
                           bool* decoded = nullptr) {
-    std::vector<Pixel> out(size_t(width) * height, kUntouched);
-    const bool ok = kite::s3tc_decode(blocks.data(), blocks.size(),
-                                      reinterpret_cast<uint8_t*>(out.data()), width, height, flag);
-    if (decoded != nullptr) {
-        *decoded = ok;
-    }
-    return out;
-}
-
-// The pixels of one 4x4 block, row by row.
-std::vector<Pixel> rowsOf(const std::vector<Pixel>& row) {
-    std::vector<Pixel> block;
-    for (int y = 0; y < 4; ++y) {
-        block.insert(block.end(), row.begin(), row.end());
-    }
-    return block;
+    return decodeBlocks(kite::s3tc_decode, blocks, width, height, flag, decoded);
 }
 
 TEST(S3TCDecoder, ColourBlocksUseFourColoursOrThreeAndTransparentBlack) {

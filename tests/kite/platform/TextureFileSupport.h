@@ -10,8 +10,35 @@
 #include <vector>
 
 #include "tests/kite/platform/ImageTestFiles.h"
+#include "tests/support/GLTestSurface.h"
 
 namespace kite_test {
+
+// What a block decoder's output holds where it wrote nothing.
+constexpr Pixel kUntouched = {1, 2, 3, 4};
+
+// Runs a whole-image block decoder into an output filled with kUntouched; decoded, when
+// given, receives the decoder's answer.
+template <typename Decoder, typename Flag>
+std::vector<Pixel> decodeBlocks(Decoder decoder, const Bytes& blocks, int width, int height,
+                                Flag flag, bool* decoded = nullptr) {
+    std::vector<Pixel> out(size_t(width) * height, kUntouched);
+    const bool ok = decoder(blocks.data(), blocks.size(), reinterpret_cast<uint8_t*>(out.data()),
+                            width, height, flag);
+    if (decoded != nullptr) {
+        *decoded = ok;
+    }
+    return out;
+}
+
+// The pixels of one 4x4 block whose four rows are all row.
+inline std::vector<Pixel> rowsOf(const std::vector<Pixel>& row) {
+    std::vector<Pixel> block;
+    for (int y = 0; y < 4; ++y) {
+        block.insert(block.end(), row.begin(), row.end());
+    }
+    return block;
+}
 
 // Sixteen values of a 4x4 block, row by row.
 using BlockValues = std::array<int, 16>;
