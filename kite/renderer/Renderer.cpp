@@ -380,7 +380,7 @@ void Renderer::processQuadCommand(const QuadCommand* command) {
             drawBatchedQuads();
         }
         const ptrdiff_t count = std::min(total - first, kMaxQuads - _numberQuads);
-        _batchQuadCommands.push_back({command, count});
+        _batchQuadCommands.push_back({command, count * 6});
         fillQuads(command, first, count);
         first += count;
     }
@@ -492,50 +492,11 @@ void Renderer::unbindBuffers() {
     }
 }
 
-void Renderer::drawBatchedQuads() {
-    if (_numberQuads <= 0 || _batchQuadCommands.empty()) {
-        return;
-    }
-    uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts,
-                   sizeof(V3F_C4B_T2F) * 4 * static_cast<size_t>(_numberQuads));
-    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
-
+template <typename Command>
+void Renderer::drawMaterialRuns(const std::vector<Batch<Command>>& batches) {
     ptrdiff_t start = 0;
     ptrdiff_t pending = 0;
-    for (const QuadBatch& batch : _batchQuadCommands) {
-        const uint32_t id = batch.command->getMaterialID();
-        if (id != _lastMaterialID || id == MATERIAL_ID_DO_NOT_BATCH) {
-            if (pending > 0) {
-                drawElements(start, pending);
-                start += pending;
-                pending = 0;
-            }
-            batch.command->useMaterial();
-            _lastMaterialID = id;
-        }
-        pending += batch.quadCount * 6;
-    }
-    if (pending > 0) {
-        drawElements(start, pending);
-    }
-    unbindBuffers();
-    _batchQuadCommands.clear();
-    _numberQuads = 0;
-}
-
-void Renderer::drawBatchedTriangles() {
-    if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty()) {
-        return;
-    }
-    uploadVertices(_buffersVAO, _buffersVBO[0], _verts,
-                   sizeof(V3F_C4B_T2F) * static_cast<size_t>(_filledVertex));
-    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * static_cast<size_t>(_filledIndex),
-                  _indices, GL_STATIC_DRAW);
-
-    ptrdiff_t start = 0;
-    ptrdiff_t pending = 0;
-    for (const TrianglesBatch& batch : _batchedCommands) {
+    for (const Batch<Command>& batch : batches) {
         const uint32_t id = batch.command->getMaterialID();
         if (id != _lastMaterialID || id == MATERIAL_ID_DO_NOT_BATCH) {
             if (pending > 0) {
@@ -551,6 +512,33 @@ void Renderer::drawBatchedTriangles() {
     if (pending > 0) {
         drawElements(start, pending);
     }
+}
+
+void Renderer::drawBatchedQuads() {
+    if (_numberQuads <= 0 || _batchQuadCommands.empty()) {
+        return;
+    }
+    uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts,
+                   sizeof(V3F_C4B_T2F) * 4 * static_cast<size_t>(_numberQuads));
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
+
+    drawMaterialRuns(_batchQuadCommands);
+    unbindBuffers();
+    _batchQuadCommands.clear();
+    _numberQuads = 0;
+}
+
+void Renderer::drawBatchedTriangles() {
+    if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty()) {
+        return;
+    }
+    uploadVertices(_buffersVAO, _buffersVBO[0], _verts,
+                   sizeof(V3F_C4B_T2F) * static_cast<size_t>(_filledVertex));
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * static_cast<size_t>(_filledIndex),
+                  _indices, GL_STATIC_DRAW);
+
+    drawMaterialRuns(_batchedCommands);
     unbindBuffers();
     _batchedCommands.clear();
     _filledVertex = 0;

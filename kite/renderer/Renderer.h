@@ -91,14 +91,19 @@ public:
     void flush2D();
 
 private:
-    struct QuadBatch {
-        const QuadCommand* command;
-        ptrdiff_t quadCount;
-    };
-    struct TrianglesBatch {
-        const TrianglesCommand* command;
+    // A command, or the part of one, that was copied into a buffer, and the indices it drew.
+    template <typename Command>
+    struct Batch {
+        const Command* command;
         ptrdiff_t indexCount;
     };
+    using QuadBatch = Batch<QuadCommand>;
+    using TrianglesBatch = Batch<TrianglesCommand>;
+
+    // Draws the batches in runs of one material: a run ends where the material changes or
+    // never batches, and the next batch's material is applied before it.
+    template <typename Command>
+    void drawMaterialRuns(const std::vector<Batch<Command>>& batches);
 
     void setupBuffer();
     void setupVBOAndVAO();
