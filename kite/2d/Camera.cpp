@@ -7,13 +7,9 @@
 
 #include "kite/2d/Scene.h"
 #include "kite/base/Director.h"
+#include "kite/math/MathBase.h"
 
 namespace kite {
-namespace {
-
-constexpr float kRadiansToDegrees = 57.29578f;
-
-}  // namespace
 
 Camera* Camera::_visitingCamera = nullptr;
 
