@@ -60,14 +60,6 @@ std::string Scene::getDescription() const {
     return text;
 }
 
-void Scene::addChild(Node* child, int localZOrder, int tag) {
-    Node::addChild(child, localZOrder, tag);
-}
-
-void Scene::addChild(Node* child, int localZOrder, const std::string& name) {
-    Node::addChild(child, localZOrder, name);
-}
-
 void Scene::removeAllChildren() {
     if (!_defaultCamera) {
         Node::removeAllChildren();

@@ -24,9 +24,6 @@ public:
     ~Scene() override;
 
     std::string getDescription() const override;
-    using Node::addChild;
-    void addChild(Node* child, int localZOrder, int tag) override;
-    void addChild(Node* child, int localZOrder, const std::string& name) override;
     // Keeps the default camera as the only child.
     void removeAllChildren() override;
     // Content size = the director's window size.
