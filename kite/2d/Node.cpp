@@ -979,7 +979,13 @@ Scene* Node::getScene() const {
     return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
-uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
+bool Node::isSeenByVisitingCamera() const {
+    const Camera* camera = Camera::getVisitingCamera();
+    return !camera || (camera->getCameraFlag() & _cameraMask);
+}
+
+uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags,
+                                  bool seenByCamera) {
     if (_usingNormalizedPosition && _parent &&
         ((parentFlags & FLAGS_CONTENT_SIZE_DIRTY) || _normalizedPositionDirty)) {
         const Size& parentSize = _parent->getContentSize();
@@ -990,8 +996,7 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     }
 
     // A node the visiting camera does not see keeps its matrix and flags.
-    const Camera* camera = Camera::getVisitingCamera();
-    if (camera && !(camera->getCameraFlag() & _cameraMask)) {
+    if (!seenByCamera) {
         return parentFlags;
     }
 
@@ -1010,10 +1015,9 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     if (!_visible) {
         return;
     }
-    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     // Children still test their own masks.
-    const Camera* camera = Camera::getVisitingCamera();
-    const bool seenByCamera = !camera || (camera->getCameraFlag() & _cameraMask);
+    const bool seenByCamera = isSeenByVisitingCamera();
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags, seenByCamera);
 
     if (_children.empty()) {
         if (seenByCamera) {

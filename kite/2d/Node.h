@@ -313,8 +313,11 @@ protected:
     virtual void updateColor();
 
     // Folds the parent's flags into this node's and recomputes the model-view
-    // matrix when a transform above or at the node changed.
-    uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+    // matrix when a transform above or at the node changed; a node the visiting
+    // camera does not see answers the parent's flags.
+    uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags,
+                                bool seenByCamera);
+    bool isSeenByVisitingCamera() const;
 
     Director* _director;
 
