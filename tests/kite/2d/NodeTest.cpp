@@ -3,6 +3,7 @@
 #include "kite/base/Scheduler.h"
 
 #include "NodeTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <functional>
 
@@ -142,9 +143,9 @@ TEST_F(EnumerateTest, TheCallbackStopsTheSearch) {
 }
 
 TEST_F(EnumerateTest, ABadPatternIsALogLineAndMatchesNothing) {
-    testing::internal::CaptureStdout();
+    kite_test::LogCapture log;
     EXPECT_TRUE(found("//item[").empty());
-    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(log.contains("\"item[\" is not a valid name pattern")) << log.text();
 }
 
 TEST_F(NodeTest, AddingToARunningParentEntersAndRemovingExitsThenCleansUp) {
@@ -267,17 +268,18 @@ TEST_F(NodeTest, TreeMisuseIsRefusedWithALogLine) {
         const char* what;
         Node* to;
         Node* added;
+        const char* logged;
     };
     const Case cases[] = {
-        {"an attached node", other, child},
-        {"the node itself", other, other},
-        {"an ancestor", child, grandparent},
-        {"a null node", parent, nullptr},
+        {"an attached node", other, child, "already has a parent"},
+        {"the node itself", other, other, "to itself or to one of its descendants"},
+        {"an ancestor", child, grandparent, "to itself or to one of its descendants"},
+        {"a null node", parent, nullptr, "cannot add a null child"},
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStdout();
+        kite_test::LogCapture log;
         c.to->addChild(c.added);
-        EXPECT_NE(testing::internal::GetCapturedStdout(), "") << c.what;
+        EXPECT_TRUE(log.contains(c.logged)) << c.what << ": " << log.text();
     }
     EXPECT_EQ(other->getChildrenCount(), 0);
     EXPECT_EQ(child->getChildrenCount(), 0);
@@ -375,9 +377,9 @@ TEST_F(NodeTest, ScheduleOnceFiresOnceAfterItsDelayAndUnscheduleStopsATimer) {
 
 TEST_F(NodeTest, ANullActionIsALogLine) {
     Node* node = Node::create();
-    testing::internal::CaptureStdout();
+    kite_test::LogCapture log;
     EXPECT_EQ(node->runAction(nullptr), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(log.contains("cannot run a null action")) << log.text();
 }
 
 class RecordingComponent : public kite::Component {
