@@ -32,7 +32,6 @@ void SpriteFrameCache::destroyInstance() {
 
 bool SpriteFrameCache::init() {
     _spriteFramesAliases.reserve(kInitialEntries);
-    _loadedFileNames.clear();
     return true;
 }
 
