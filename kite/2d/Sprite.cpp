@@ -297,7 +297,6 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (texture != _texture) {
         setTexture(texture);
     }
-    _rectRotated = frame->isRotated();
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
 }
 
