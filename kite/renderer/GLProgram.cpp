@@ -101,26 +101,17 @@ const char* const* const kBuiltInNames[GLProgram::UNIFORM_MAX] = {
 // rand() scaled into [0, 1].
 constexpr float kRandomScale = 4.656613e-10f;
 
-std::string shaderInfoLog(GLuint shader) {
+// The info log of a shader or a program, read with the matching pair of GL calls (both
+// pairs have the same signatures).
+std::string infoLog(GLuint object, decltype(gl.getShaderiv) getiv,
+                    decltype(gl.getShaderInfoLog) getInfoLog) {
     GLint length = 0;
-    gl.getShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getiv(object, GL_INFO_LOG_LENGTH, &length);
     if (length <= 0) {
         return std::string();
     }
     std::string text(static_cast<size_t>(length), '\0');
-    gl.getShaderInfoLog(shader, length, nullptr, &text[0]);
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
-std::string programInfoLog(GLuint program) {
-    GLint length = 0;
-    gl.getProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0) {
-        return std::string();
-    }
-    std::string text(static_cast<size_t>(length), '\0');
-    gl.getProgramInfoLog(program, length, nullptr, &text[0]);
+    getInfoLog(object, length, nullptr, &text[0]);
     text.resize(std::strlen(text.c_str()));
     return text;
 }
@@ -177,7 +168,8 @@ bool GLProgram::compileShader(GLuint* shader, GLenum type, const char* source) {
     gl.getShaderiv(*shader, GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE) {
         log("GLProgram: %s shader compile error:\n%s",
-            type == GL_VERTEX_SHADER ? "vertex" : "fragment", shaderInfoLog(*shader).c_str());
+            type == GL_VERTEX_SHADER ? "vertex" : "fragment",
+            infoLog(*shader, gl.getShaderiv, gl.getShaderInfoLog).c_str());
         gl.deleteShader(*shader);
         *shader = 0;
         return false;
@@ -213,7 +205,8 @@ bool GLProgram::link() {
         parseVertexAttribs();
         parseUniforms();
     } else {
-        log("GLProgram: program %u link error:\n%s", _program, programInfoLog(_program).c_str());
+        log("GLProgram: program %u link error:\n%s", _program,
+            infoLog(_program, gl.getProgramiv, gl.getProgramInfoLog).c_str());
         _vertexAttribs.clear();
         _userUniforms.clear();
     }

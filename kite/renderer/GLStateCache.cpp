@@ -10,7 +10,6 @@ namespace GL {
 namespace {
 
 constexpr int kMaxTextureUnits = 16;
-constexpr int kMaxVertexAttribs = 16;
 // What GL names can never be, standing for "not known".
 constexpr GLuint kUnknown = static_cast<GLuint>(-1);
 
@@ -115,7 +114,7 @@ void bindVAO(GLuint vaoId) {
 
 void enableVertexAttribs(uint32_t flags) {
     bindVAO(0);
-    for (int i = 0; i < kMaxVertexAttribs; ++i) {
+    for (int i = 0; i < MAX_VERTEX_ATTRIBS; ++i) {
         const uint32_t bit = 1u << i;
         const bool enabled = (flags & bit) != 0;
         if (enabled != ((s_state.enabledAttribs & bit) != 0)) {

@@ -35,8 +35,11 @@ void deleteTexture(GLuint textureId);
 bool vertexArrayObjectsUsable();
 void bindVAO(GLuint vaoId);
 
-// Bit n enables attribute location n (0 to 15). Binds VAO 0 first: the mask describes the
-// default vertex array's state.
+// Attribute locations the cache knows: 0 to 15.
+constexpr int MAX_VERTEX_ATTRIBS = 16;
+
+// Bit n enables attribute location n. Binds VAO 0 first: the mask describes the default
+// vertex array's state.
 void enableVertexAttribs(uint32_t flags);
 
 // Vertex attribute bits of the fixed attribute locations.

@@ -17,8 +17,6 @@
 namespace kite {
 namespace {
 
-constexpr int kMaxVertexAttribs = 16;
-
 struct Rgb {
     float r = 0, g = 0, b = 0;
 };
@@ -288,7 +286,7 @@ void MeshCommand::buildVAO() {
     _glProgramState->applyAttributes(false);
     // Raw calls: the state cache's mask describes the default vertex array, not this one.
     const uint32_t flags = _glProgramState->getVertexAttribsFlags();
-    for (int i = 0; i < kMaxVertexAttribs; ++i) {
+    for (int i = 0; i < GL::MAX_VERTEX_ATTRIBS; ++i) {
         if (flags & (1u << i)) {
             gl.enableVertexAttribArray(i);
         }

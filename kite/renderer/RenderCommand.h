@@ -27,8 +27,8 @@ public:
 
     virtual ~RenderCommand() = default;
 
-    // Stores the global order; with the 3D flag, marks the command 3D (its depth is the
-    // visiting camera's business), otherwise 2D at depth 0.
+    // Stores the global order; with the 3D flag, marks the command 3D and, while a camera is
+    // visited, takes its depth in that camera's view; otherwise 2D at depth 0.
     void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags);
 
     Type getType() const { return _type; }

@@ -20,22 +20,13 @@
 #include "kite/renderer/PrimitiveCommand.h"
 #include "kite/renderer/QuadCommand.h"
 #include "kite/renderer/TrianglesCommand.h"
+#include "kite/renderer/VertexFormat.h"
 
 namespace kite {
 namespace {
 
 constexpr ptrdiff_t kMaxQuads = Renderer::VBO_SIZE / 4;
 constexpr size_t kReservedTrianglesCommands = 64;
-
-void setVertexPointers() {
-    const GLsizei stride = sizeof(V3F_C4B_T2F);
-    gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                           reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, position)));
-    gl.vertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                           reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, color)));
-    gl.vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                           reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, texCoords)));
-}
 
 // Copies the vertices and moves each position by the model-view matrix into world space.
 void transformVertices(V3F_C4B_T2F* dst, const V3F_C4B_T2F* src, ptrdiff_t count,
@@ -121,7 +112,7 @@ void Renderer::setupVBOAndVAO() {
         gl.enableVertexAttribArray(0);
         gl.enableVertexAttribArray(1);
         gl.enableVertexAttribArray(2);
-        setVertexPointers();
+        setV3F_C4B_T2FPointers();
         gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, set.vbo[1]);
         gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * INDEX_VBO_SIZE, set.indices,
                       GL_STATIC_DRAW);
@@ -472,7 +463,7 @@ void Renderer::uploadVertices(GLuint vao, GLuint vbo, const void* data, size_t b
         gl.bindBuffer(GL_ARRAY_BUFFER, vbo);
         gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        setVertexPointers();
+        setV3F_C4B_T2FPointers();
     }
 }
 

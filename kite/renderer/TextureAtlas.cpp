@@ -15,6 +15,7 @@
 #include "kite/renderer/GLStateCache.h"
 #include "kite/renderer/Renderer.h"
 #include "kite/renderer/Texture2D.h"
+#include "kite/renderer/VertexFormat.h"
 
 namespace kite {
 
@@ -22,16 +23,6 @@ namespace {
 
 constexpr size_t kQuadBytes = sizeof(V3F_C4B_T2F_Quad);
 constexpr size_t kIndexBytes = 6 * sizeof(GLushort);
-
-void setVertexPointers() {
-    const GLsizei stride = sizeof(V3F_C4B_T2F);
-    gl.vertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                           reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, position)));
-    gl.vertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                           reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, color)));
-    gl.vertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                           reinterpret_cast<GLvoid*>(offsetof(V3F_C4B_T2F, texCoords)));
-}
 
 bool capacityFits(ssize_t capacity) {
     if (capacity < 0 || capacity > TextureAtlas::MAX_CAPACITY) {
@@ -135,7 +126,7 @@ void TextureAtlas::setupVBOandVAO() {
     gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
     gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
     gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
-    setVertexPointers();
+    setV3F_C4B_T2FPointers();
     gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kIndexBytes * _capacity),
                   _indices, GL_STATIC_DRAW);
@@ -288,7 +279,7 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
             _dirty = false;
         }
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        setVertexPointers();
+        setV3F_C4B_T2FPointers();
         gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
         gl.drawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, firstIndex);
         gl.bindBuffer(GL_ARRAY_BUFFER, 0);

@@ -6,11 +6,6 @@
 #include "kite/renderer/VertexBuffer.h"
 
 namespace kite {
-namespace {
-
-constexpr int kMaxVertexAttribs = 16;
-
-}  // namespace
 
 VertexData* VertexData::create() {
     auto* data = new VertexData();
@@ -25,7 +20,7 @@ VertexData::~VertexData() {
 }
 
 bool VertexData::setStream(VertexBuffer* buffer, const VertexStreamAttribute& stream) {
-    if (!buffer || stream.semantic < 0 || stream.semantic >= kMaxVertexAttribs) {
+    if (!buffer || stream.semantic < 0 || stream.semantic >= GL::MAX_VERTEX_ATTRIBS) {
         log("VertexData: refused a stream for attribute %d", stream.semantic);
         return false;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "kite/2d/Camera.h"
 #include "kite/base/Director.h"
 #include "kite/base/PoolManager.h"
 #include "kite/platform/Image.h"
@@ -164,6 +165,34 @@ TEST_P(RendererTest, GlobalOrderThatIsNotANumberCountsAsZero) {
     addQuad(0, 0, 32, 32, kBlue, -1);
     renderer->render();
     EXPECT_EQ(readPixel(16, 16), kGreen);
+}
+
+TEST_P(RendererTest, TransparentThreeDCommandsDrawFarthestFirstFromTheVisitingCamera) {
+    kite::Camera* camera = kite::Camera::create();
+    camera->setPosition3D(kite::Vec3::ZERO);
+    camera->setRotation3D(kite::Vec3::ZERO);
+    kite::Camera::_visitingCamera = camera;
+    Mat4 nearer;
+    Mat4 farther;
+    Mat4::createTranslation(0, 0, -5, &nearer);
+    Mat4::createTranslation(0, 0, -10, &farther);
+    // The nearer quad is added first: only its depth can put it on top.
+    constexpr uint32_t k3D = kite::RenderCommand::FLAGS_RENDER_AS_3D;
+    QuadCommand* green = addQuads({makeQuad(0, 0, 32, 32, colour(kGreen))}, 0, 0,
+                                  BlendFunc::DISABLE, nullptr, nearer, k3D);
+    QuadCommand* red = addQuads({makeQuad(0, 0, 32, 32, colour(kRed))}, 0, 0, BlendFunc::DISABLE,
+                                nullptr, farther, k3D);
+    EXPECT_FLOAT_EQ(green->getDepth(), 5);
+    EXPECT_FLOAT_EQ(red->getDepth(), 10);
+    renderer->render();
+    EXPECT_EQ(readPixel(16, 16), kGreen);
+
+    // Outside a camera's pass a 3D command keeps the depth it had; a 2D one is at depth 0.
+    kite::Camera::_visitingCamera = nullptr;
+    red->init(0, white, spriteState, BlendFunc::DISABLE, red->getQuads(), 1, Mat4::IDENTITY, k3D);
+    EXPECT_FLOAT_EQ(red->getDepth(), 10);
+    red->init(0, white, spriteState, BlendFunc::DISABLE, red->getQuads(), 1, farther, 0);
+    EXPECT_FLOAT_EQ(red->getDepth(), 0);
 }
 
 TEST_P(RendererTest, QuadsSharingAMaterialDrawInOneCall) {

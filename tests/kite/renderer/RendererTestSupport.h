@@ -84,13 +84,14 @@ protected:
     // A command of the quads, kept alive by the fixture until the test ends.
     QuadCommand* addQuads(std::vector<V3F_C4B_T2F_Quad> quads, float globalOrder = 0,
                           GLuint texture = 0, const BlendFunc& blend = BlendFunc::DISABLE,
-                          GLProgramState* state = nullptr, const Mat4& modelView = Mat4::IDENTITY) {
+                          GLProgramState* state = nullptr, const Mat4& modelView = Mat4::IDENTITY,
+                          uint32_t flags = 0) {
         quadStore.push_back(std::make_unique<std::vector<V3F_C4B_T2F_Quad>>(std::move(quads)));
         commands.push_back(std::make_unique<QuadCommand>());
         QuadCommand* command = commands.back().get();
         const auto& stored = *quadStore.back();
         command->init(globalOrder, texture ? texture : white, state ? state : spriteState, blend,
-                      stored.data(), static_cast<ptrdiff_t>(stored.size()), modelView, 0);
+                      stored.data(), static_cast<ptrdiff_t>(stored.size()), modelView, flags);
         renderer->addCommand(command);
         return command;
     }

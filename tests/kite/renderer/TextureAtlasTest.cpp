@@ -12,6 +12,7 @@
 #include "kite/renderer/GLStateCache.h"
 #include "kite/renderer/Renderer.h"
 #include "kite/renderer/Texture2D.h"
+#include "tests/kite/renderer/RendererTestSupport.h"
 #include "tests/support/GLCallCounter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenderTestSurface.h"
@@ -23,15 +24,11 @@ using kite_test::Pixel;
 
 namespace {
 
-constexpr Pixel kBlack{0, 0, 0, 255};
+using kite_test::kBlack;
 
+// A square quad of the colour.
 V3F_C4B_T2F_Quad makeQuad(float x, float y, float size, Color4B colour) {
-    V3F_C4B_T2F_Quad quad;
-    quad.bl = {{x, y, 0}, colour, {0, 0}};
-    quad.br = {{x + size, y, 0}, colour, {1, 0}};
-    quad.tl = {{x, y + size, 0}, colour, {0, 1}};
-    quad.tr = {{x + size, y + size, 0}, colour, {1, 1}};
-    return quad;
+    return kite_test::makeQuad(x, y, size, size, colour);
 }
 
 class TextureAtlasTest : public kite_test::RenderTestSurface {
