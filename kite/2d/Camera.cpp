@@ -120,7 +120,7 @@ const Mat4& Camera::getViewProjectionMatrix() const {
 }
 
 float Camera::getDepthInView(const Mat4& transform) const {
-    const Mat4 view = getNodeToWorldTransform().getInversed();
+    const Mat4& view = getViewMatrix();
     // Row 2 of the view, with the translation of the transform.
     return -(view.m[2] * transform.m[12] + view.m[6] * transform.m[13] +
              view.m[10] * transform.m[14] + view.m[14]);
