@@ -33,9 +33,10 @@ bool isRegistrable(EventListener* listener) {
     return true;
 }
 
-const char* const kMouseListenerID = "__kt_mouse";
-const char* const kFocusListenerID = "__kt_focus_event";
-const char* const kControllerListenerID = "__kt_controller";
+const EventListener::ListenerID kMouseListenerID = "__kt_mouse";
+const EventListener::ListenerID kFocusListenerID = "__kt_focus_event";
+const EventListener::ListenerID kControllerListenerID = "__kt_controller";
+const EventListener::ListenerID kNoListenerID;
 
 constexpr size_t kListenerListCapacity = 100;
 constexpr size_t kToAddCapacity = 50;
@@ -59,7 +60,7 @@ private:
 
 }  // namespace
 
-EventListener::ListenerID __getListenerID(Event* event) {
+const EventListener::ListenerID& __getListenerID(Event* event) {
     switch (event->getType()) {
         case Event::Type::KEYBOARD:
             return EventListenerKeyboard::LISTENER_ID;
@@ -76,7 +77,7 @@ EventListener::ListenerID __getListenerID(Event* event) {
         case Event::Type::TOUCH:
             break;
     }
-    return "";
+    return kNoListenerID;
 }
 
 // The listeners of one identifier: fixed-priority ones sorted by priority, with
@@ -585,7 +586,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         return;
     }
 
-    const EventListener::ListenerID listenerID = __getListenerID(event);
+    const EventListener::ListenerID& listenerID = __getListenerID(event);
     sortEventListeners(listenerID);
     if (EventListenerVector* listeners = getListeners(listenerID)) {
         dispatchEventToListeners(listeners, [event](EventListener* listener) {
