@@ -542,8 +542,9 @@ void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
 
 // Offers the event to the negative fixed priorities, the node-bound listeners
 // and the positive fixed priorities, in that order, until the action answers
-// true. The action may run updateListeners only when it answers true, so
-// nothing is read after that.
+// true. Only enabled, unpaused, registered listeners reach the action. The
+// action may run updateListeners only when it answers true, so nothing is read
+// after that.
 template <class Action>
 void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners,
                                                const Action& onEvent) {
@@ -626,9 +627,6 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         for (Touch* touch : originalTouches) {
             auto onTouchEvent = [&](EventListener* l) {
                 auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
-                if (!listener->isRegistered()) {
-                    return false;
-                }
                 event->setCurrentTarget(listener->getAssociatedNode());
 
                 bool isClaimed = false;
@@ -683,9 +681,6 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     if (allAtOnceListeners && !mutableTouches.empty()) {
         auto onTouchesEvent = [&](EventListener* l) {
             auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
-            if (!listener->isRegistered()) {
-                return false;
-            }
             event->setCurrentTarget(listener->getAssociatedNode());
             const EventListenerTouchAllAtOnce::TouchesCallback* callback = nullptr;
             switch (eventCode) {
