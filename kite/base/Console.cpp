@@ -415,27 +415,29 @@ void Console::commandTexture(int fd, const std::string& args) {
     }
 }
 
+void Console::touchView(int phase, float x, float y) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) {
+        return;
+    }
+    const intptr_t id = _touchId;
+    float xs[1] = {x};
+    float ys[1] = {y};
+    switch (phase) {
+        case kBegan:
+            view->handleTouchesBegin(1, &id, xs, ys);
+            break;
+        case kMoved:
+            view->handleTouchesMove(1, &id, xs, ys);
+            break;
+        case kEnded:
+            view->handleTouchesEnd(1, &id, xs, ys);
+            break;
+    }
+}
+
 void Console::queueTouch(int phase, float x, float y) {
-    onMainThread([this, phase, x, y] {
-        GLView* view = Director::getInstance()->getOpenGLView();
-        if (!view) {
-            return;
-        }
-        const intptr_t id = _touchId;
-        float xs[1] = {x};
-        float ys[1] = {y};
-        switch (phase) {
-            case kBegan:
-                view->handleTouchesBegin(1, &id, xs, ys);
-                break;
-            case kMoved:
-                view->handleTouchesMove(1, &id, xs, ys);
-                break;
-            case kEnded:
-                view->handleTouchesEnd(1, &id, xs, ys);
-                break;
-        }
-    });
+    onMainThread([this, phase, x, y] { touchView(phase, x, y); });
 }
 
 void Console::commandTouch(int fd, const std::string& args) {
@@ -467,15 +469,8 @@ void Console::commandTouch(int fd, const std::string& args) {
         std::srand(static_cast<unsigned>(std::time(nullptr)));
         _touchId = std::rand();
         onMainThread([this, x, y] {
-            GLView* view = Director::getInstance()->getOpenGLView();
-            if (!view) {
-                return;
-            }
-            const intptr_t id = _touchId;
-            float xs[1] = {x};
-            float ys[1] = {y};
-            view->handleTouchesBegin(1, &id, xs, ys);
-            view->handleTouchesEnd(1, &id, xs, ys);
+            touchView(kBegan, x, y);
+            touchView(kEnded, x, y);
         });
     } else if (tokens[0] == "swipe") {
         if (!numbersFrom(4)) {

@@ -73,7 +73,9 @@ private:
     void commandUpload(int fd);
     void commandVersion(int fd, const std::string& args);
 
-    // Queues touch calls of the GL view, each with its own point and the current identifier.
+    // One touch call of the GL view, if there is one, with the current touch identifier.
+    void touchView(int phase, float x, float y);
+    // Queues one touch call, with its own point.
     void queueTouch(int phase, float x, float y);
     static int printSceneGraph(int fd, Node* node, int level);
 

@@ -33,9 +33,10 @@ bool isRegistrable(EventListener* listener) {
     return true;
 }
 
-const char* const kMouseListenerID = "__kt_mouse";
-const char* const kFocusListenerID = "__kt_focus_event";
-const char* const kControllerListenerID = "__kt_controller";
+const EventListener::ListenerID kMouseListenerID = "__kt_mouse";
+const EventListener::ListenerID kFocusListenerID = "__kt_focus_event";
+const EventListener::ListenerID kControllerListenerID = "__kt_controller";
+const EventListener::ListenerID kNoListenerID;
 
 constexpr size_t kListenerListCapacity = 100;
 constexpr size_t kToAddCapacity = 50;
@@ -59,7 +60,7 @@ private:
 
 }  // namespace
 
-EventListener::ListenerID __getListenerID(Event* event) {
+const EventListener::ListenerID& __getListenerID(Event* event) {
     switch (event->getType()) {
         case Event::Type::KEYBOARD:
             return EventListenerKeyboard::LISTENER_ID;
@@ -76,7 +77,7 @@ EventListener::ListenerID __getListenerID(Event* event) {
         case Event::Type::TOUCH:
             break;
     }
-    return "";
+    return kNoListenerID;
 }
 
 // The listeners of one identifier: fixed-priority ones sorted by priority, with
@@ -541,8 +542,9 @@ void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
 
 // Offers the event to the negative fixed priorities, the node-bound listeners
 // and the positive fixed priorities, in that order, until the action answers
-// true. The action may run updateListeners only when it answers true, so
-// nothing is read after that.
+// true. Only enabled, unpaused, registered listeners reach the action. The
+// action may run updateListeners only when it answers true, so nothing is read
+// after that.
 template <class Action>
 void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners,
                                                const Action& onEvent) {
@@ -585,7 +587,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         return;
     }
 
-    const EventListener::ListenerID listenerID = __getListenerID(event);
+    const EventListener::ListenerID& listenerID = __getListenerID(event);
     sortEventListeners(listenerID);
     if (EventListenerVector* listeners = getListeners(listenerID)) {
         dispatchEventToListeners(listeners, [event](EventListener* listener) {
@@ -625,9 +627,6 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         for (Touch* touch : originalTouches) {
             auto onTouchEvent = [&](EventListener* l) {
                 auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
-                if (!listener->isRegistered()) {
-                    return false;
-                }
                 event->setCurrentTarget(listener->getAssociatedNode());
 
                 bool isClaimed = false;
@@ -682,9 +681,6 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     if (allAtOnceListeners && !mutableTouches.empty()) {
         auto onTouchesEvent = [&](EventListener* l) {
             auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
-            if (!listener->isRegistered()) {
-                return false;
-            }
             event->setCurrentTarget(listener->getAssociatedNode());
             const EventListenerTouchAllAtOnce::TouchesCallback* callback = nullptr;
             switch (eventCode) {

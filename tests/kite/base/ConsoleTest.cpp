@@ -205,11 +205,29 @@ TEST_F(ConsoleViewTest, ATapBeginsAndEndsOneTouchAtItsPoint) {
     EXPECT_EQ(seen, (std::vector<std::string>{"began 10,20", "ended 10,20"}));
 }
 
+// The major axis moves a point at a time; the minor one steps by the distance still left on the
+// major axis, so it runs ahead of the straight line until the end puts it right.
 TEST_F(ConsoleViewTest, ASwipeMovesAPointAtATimeAndEndsWhereItWasTold) {
-    run("touch", "swipe 0 0 5 0");
-    runQueued();
-    EXPECT_EQ(seen, (std::vector<std::string>{"began 0,0", "moved 1,0", "moved 2,0", "moved 3,0",
-                                              "moved 4,0", "ended 5,0"}));
+    struct Case {
+        const char* args;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"swipe 0 0 5 0",
+         {"began 0,0", "moved 1,0", "moved 2,0", "moved 3,0", "moved 4,0", "ended 5,0"}},
+        {"swipe 0 0 10 5",
+         {"began 0,0", "moved 1,0", "moved 2,1", "moved 3,1", "moved 4,2", "moved 5,3", "moved 6,4",
+          "moved 7,5", "moved 8,7", "moved 9,9", "ended 10,5"}},
+        {"swipe 4 6 2 0",
+         {"began 4,6", "moved 3,5", "moved 3,4", "moved 2,3", "moved 2,2", "moved 1,1",
+          "ended 2,0"}},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        run("touch", c.args);
+        runQueued();
+        EXPECT_EQ(seen, c.seen) << c.args;
+    }
 }
 
 TEST_F(ConsoleViewTest, ResolutionSetsTheDesignSizeAndPrintsTheWindow) {

@@ -327,6 +327,7 @@ TEST_F(DirectorLoopTest, TheConsoleKeepsLogLinesOnlyWhileForwarding) {
 
 TEST_F(DirectorLoopTest, StartsWithTheDefaultsOfTheConfiguration) {
     EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), 1.0 / 60);
+    EXPECT_EQ(director()->getTotalFrames(), 0u);
     EXPECT_EQ(director()->getProjection(), Director::Projection::_3D);
     EXPECT_FALSE(director()->isDisplayStats());
     EXPECT_FALSE(director()->isPaused());

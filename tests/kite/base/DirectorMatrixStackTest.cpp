@@ -62,9 +62,4 @@ TEST_F(DirectorMatrixStackTest, InvalidatingTheGLStateCacheResetsTheStacks) {
     EXPECT_EQ(director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION).m[12], 0.0f);
 }
 
-TEST_F(DirectorMatrixStackTest, FrameTimeStartsAtZeroAtSixtyFramesASecond) {
-    EXPECT_EQ(director->getTotalFrames(), 0u);
-    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
-}
-
 }  // namespace

@@ -552,6 +552,24 @@ TEST_F(TouchDispatchTest, StoppingATouchEventCleansUpAtOnceAndEndsTheDispatch) {
     dispatcher->addEventListenerWithFixedPriority(allAtOnce("all"), 1);
     send(EventTouch::EventCode::BEGAN);
     EXPECT_EQ(calls, (std::vector<std::string>{"stopper began"}));
+    // Only the autorelease pool holds it now: the stop itself cleaned up.
+    EXPECT_EQ(gone->getReferenceCount(), 1u);
+}
+
+TEST_F(TouchDispatchTest, ACloneHoldsItsOwnClaimsOnTheTouches) {
+    EventListenerTouchOneByOne* original = oneByOne("original", true, true);
+    dispatcher->addEventListenerWithFixedPriority(original, 1);
+    send(EventTouch::EventCode::BEGAN);
+    EventListenerTouchOneByOne* copy = original->clone();
+    EXPECT_EQ(copy->getClaimedTouches(), std::vector<Touch*>{touch});
+    EXPECT_TRUE(copy->isSwallowTouches());
+    EXPECT_EQ(touch->getReferenceCount(), 3u);
+
+    send(EventTouch::EventCode::ENDED);
+    EXPECT_EQ(touch->getReferenceCount(), 2u);
+    // The copy lets go of its claim when it goes.
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(touch->getReferenceCount(), 1u);
 }
 
 }  // namespace

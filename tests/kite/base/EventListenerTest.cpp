@@ -68,7 +68,7 @@ TEST_F(EventListenerTest, AvailabilityFollowsTheCallbacksEachKindNeeds) {
         kite::EventListenerCustom::create("failedUI", [](kite::EventCustom*) {})->checkAvailable());
 }
 
-TEST_F(EventListenerTest, CloneCopiesCallbacksSwallowAndClaimsButNotRegistration) {
+TEST_F(EventListenerTest, CloneCopiesCallbacksAndSwallowButNotRegistration) {
     auto* touch = new kite::Touch();
     int began = 0;
     auto* original = kite::EventListenerTouchOneByOne::create();
