@@ -2,10 +2,12 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "host/FileManager.h"
 
@@ -23,13 +25,16 @@ struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 
-// libplist stops the process when it hands out a dictionary key that holds a zero byte,
-// which only the binary form can carry. This walks the binary form's offset table and
-// dictionaries, enough to find such keys before libplist parses the list. A list the walk
-// cannot follow is refused too; libplist would reject it as well.
-class BinaryKeyCheck {
+// libplist cannot be trusted with every binary list: it stops the process when it hands out a
+// dictionary key that holds a zero byte, it parses nesting by recursion (a list some
+// hundred thousand levels deep overflows the stack), and it copies an object once for every
+// reference to it, so a few hundred bytes of arrays that each name the next one twice grow
+// into billions of nodes. This walks the binary form's offset table and containers first,
+// enough to refuse such lists before libplist parses them. A list the walk cannot follow is
+// refused too; libplist would reject it as well.
+class BinaryListCheck {
 public:
-    BinaryKeyCheck(const unsigned char* bytes, size_t size) : _bytes(bytes), _size(size) {
+    BinaryListCheck(const unsigned char* bytes, size_t size) : _bytes(bytes), _size(size) {
         constexpr size_t kTrailerSize = 32;
         if (size < 8 + kTrailerSize) {
             return;
@@ -37,28 +42,20 @@ public:
         size_t trailer = size - kTrailerSize;
         _offsetSize = bytes[trailer + 6];
         _refSize = bytes[trailer + 7];
-        _valid = read(trailer + 8, 8, _count) && read(trailer + 24, 8, _table) &&
-                 _offsetSize >= 1 && _offsetSize <= 8 && _refSize >= 1 && _refSize <= 8 &&
-                 _table <= trailer && (trailer - _table) / _offsetSize >= _count;
+        _valid = read(trailer + 8, 8, _count) && read(trailer + 16, 8, _top) &&
+                 read(trailer + 24, 8, _table) && _offsetSize >= 1 && _offsetSize <= 8 &&
+                 _refSize >= 1 && _refSize <= 8 && _table <= trailer &&
+                 (trailer - _table) / _offsetSize >= _count;
     }
 
-    bool keysAreCStrings() const {
-        if (!_valid) {
-            return false;
-        }
-        for (uint64_t i = 0; i < _count; ++i) {
-            uint64_t at = 0;
-            if (!objectOffset(i, at)) {
-                return false;
-            }
-            if ((_bytes[at] >> 4) == 0xD && !dictionaryKeysAreCStrings(at)) {
-                return false;
-            }
-        }
-        return true;
-    }
+    bool passes() const { return _valid && keysAreCStrings() && shapeIsBounded(); }
 
 private:
+    static constexpr unsigned kArray = 0xA;
+    static constexpr unsigned kSet = 0xC;
+    static constexpr unsigned kDictionary = 0xD;
+    static constexpr unsigned kUid = 0x8;
+
     bool read(uint64_t at, uint64_t width, uint64_t& value) const {
         if (at > _size || _size - at < width) {
             return false;
@@ -73,6 +70,8 @@ private:
     bool objectOffset(uint64_t index, uint64_t& at) const {
         return index < _count && read(_table + index * _offsetSize, _offsetSize, at) && at < _size;
     }
+
+    unsigned kindAt(uint64_t at) const { return _bytes[at] >> 4; }
 
     // The element count of the object at `at`, and where its elements start.
     bool elements(uint64_t at, uint64_t& count, uint64_t& start) const {
@@ -91,6 +90,36 @@ private:
         }
         start += width;
         return count <= _size;
+    }
+
+    // The objects a container at `at` refers to (a dictionary's keys, then its values), as
+    // the position of the first reference and their number; none for any other object.
+    bool references(uint64_t at, uint64_t& first, uint64_t& count) const {
+        unsigned kind = kindAt(at);
+        if (kind != kArray && kind != kSet && kind != kDictionary) {
+            count = 0;
+            return true;
+        }
+        if (!elements(at, count, first)) {
+            return false;
+        }
+        if (kind == kDictionary) {
+            count *= 2;
+        }
+        return first <= _size && (_size - first) / _refSize >= count;
+    }
+
+    bool keysAreCStrings() const {
+        for (uint64_t i = 0; i < _count; ++i) {
+            uint64_t at = 0;
+            if (!objectOffset(i, at)) {
+                return false;
+            }
+            if (kindAt(at) == kDictionary && !dictionaryKeysAreCStrings(at)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     bool dictionaryKeysAreCStrings(uint64_t at) const {
@@ -112,7 +141,7 @@ private:
 
     // True for anything but an ASCII (0x5) or UTF-16 (0x6) string with a zero unit.
     bool holdsNoZero(uint64_t at) const {
-        unsigned kind = _bytes[at] >> 4;
+        unsigned kind = kindAt(at);
         if (kind != 0x5 && kind != 0x6) {
             return true;
         }
@@ -131,11 +160,77 @@ private:
         return true;
     }
 
+    // From the top object down, no object lies deeper than reading keeps, no object contains
+    // itself, and the tree libplist builds has no more nodes than the list has bytes, which
+    // every list that shares no container keeps (each node past the top takes a reference).
+    // Each object is walked once, after its contents: a depth-first walk on a stack of its own.
+    bool shapeIsBounded() const {
+        struct Visit {
+            uint64_t object;
+            uint64_t first;
+            uint64_t count;
+            uint64_t next;
+        };
+        enum class State : unsigned char { New, Open, Done };
+        std::vector<State> state(_count, State::New);
+        std::vector<uint64_t> height(_count, 0);
+        std::vector<uint64_t> nodes(_count, 0);
+        std::vector<Visit> stack;
+        auto open = [&](uint64_t object) {
+            uint64_t at = 0;
+            Visit visit{object, 0, 0, 0};
+            if (!objectOffset(object, at) || !references(at, visit.first, visit.count)) {
+                return false;
+            }
+            state[object] = State::Open;
+            nodes[object] = 1;
+            stack.push_back(visit);
+            return true;
+        };
+        if (!open(_top)) {
+            return false;
+        }
+        while (!stack.empty()) {
+            Visit& visit = stack.back();
+            if (visit.next == visit.count) {
+                state[visit.object] = State::Done;
+                stack.pop_back();
+                continue;
+            }
+            uint64_t child = 0;
+            if (!read(visit.first + visit.next * _refSize, _refSize, child) || child >= _count ||
+                state[child] == State::Open) {
+                return false;
+            }
+            if (state[child] == State::New) {
+                // Read again once the child is done. `visit` is not used past here: opening
+                // may move the stack.
+                if (!open(child)) {
+                    return false;
+                }
+                continue;
+            }
+            ++visit.next;
+            uint64_t parent = visit.object;
+            uint64_t at = 0;
+            objectOffset(child, at);
+            if (kindAt(at) != kUid) {
+                height[parent] = std::max(height[parent], height[child] + 1);
+            }
+            nodes[parent] += nodes[child];
+            if (height[parent] > kMaxDepth || nodes[parent] > _size) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     const unsigned char* _bytes;
     size_t _size;
     uint64_t _offsetSize = 0;
     uint64_t _refSize = 0;
     uint64_t _count = 0;
+    uint64_t _top = 0;
     uint64_t _table = 0;
     bool _valid = false;
 };
@@ -295,7 +390,7 @@ std::optional<PlistValue> parsePropertyList(const char* bytes, size_t size) {
         return std::nullopt;
     }
     if (plist_is_binary(bytes, static_cast<uint32_t>(size)) &&
-        !BinaryKeyCheck(reinterpret_cast<const unsigned char*>(bytes), size).keysAreCStrings()) {
+        !BinaryListCheck(reinterpret_cast<const unsigned char*>(bytes), size).passes()) {
         return std::nullopt;
     }
     plist_t raw = nullptr;

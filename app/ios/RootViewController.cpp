@@ -5,31 +5,10 @@
 #include "kite/platform/GLView.h"
 #include "kite/platform/ios/Application.h"
 
-namespace {
-
-constexpr int maskOf(InterfaceOrientation orientation) {
-    return 1 << static_cast<int>(orientation);
-}
-
-}  // namespace
-
 bool RootViewController::shouldAutorotateToInterfaceOrientation(
     InterfaceOrientation orientation) const {
     return orientation == InterfaceOrientation::LandscapeLeft ||
            orientation == InterfaceOrientation::LandscapeRight;
-}
-
-int RootViewController::supportedInterfaceOrientations() const {
-    return maskOf(InterfaceOrientation::Portrait) | maskOf(InterfaceOrientation::LandscapeLeft) |
-           maskOf(InterfaceOrientation::LandscapeRight);
-}
-
-bool RootViewController::shouldAutorotate() const {
-    return true;
-}
-
-bool RootViewController::prefersStatusBarHidden() const {
-    return true;
 }
 
 void RootViewController::viewSizeChanged() {

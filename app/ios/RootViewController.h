@@ -12,15 +12,13 @@ enum class InterfaceOrientation : int {
 };
 
 // The root view controller: it holds the GL shell view, answers the rotation questions and
-// tells the application when the view's size changes.
+// tells the application when the view's size changes. The host's controller already answers
+// as this one must: every orientation but upside down (mask 26), autorotation on and the
+// status bar hidden.
 class RootViewController : public host::ViewController {
 public:
     // The rotation question of system versions before 6: landscape only.
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const;
-    // Portrait, landscape left and landscape right: all but upside down.
-    int supportedInterfaceOrientations() const override;
-    bool shouldAutorotate() const override;
-    bool prefersStatusBarHidden() const override;
 
     // Stands for the end of a rotation: the application hears the shell view's new size in
     // pixels, when the director's GL view has a shell view.

@@ -137,7 +137,7 @@ public:
 private:
     void grab() {
         for (auto& [at, pixel] : grabbed) {
-            glReadPixels(at.first, at.second, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+            pixel = kite_test::readPixel(at.first, at.second);
         }
     }
 };

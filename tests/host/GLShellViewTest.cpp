@@ -11,6 +11,7 @@
 #include "host/Application.h"
 #include "host/TestDriver.h"
 #include "tests/host/HostTestApp.h"
+#include "tests/support/GLTestSurface.h"
 
 namespace {
 
@@ -274,10 +275,9 @@ TEST_F(GLShellViewTest, SwapsTheClearedFrame) {
     ASSERT_TRUE(view->makeCurrent());
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    unsigned char px[4] = {};
-    glReadPixels(639, 1135, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    EXPECT_EQ(px[1], 255);
-    EXPECT_EQ(px[0], 0);
+    const kite_test::Pixel px = kite_test::readPixel(639, 1135);
+    EXPECT_EQ(px.g, 255);
+    EXPECT_EQ(px.r, 0);
     view->swapBuffers();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

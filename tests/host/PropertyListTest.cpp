@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/ScratchFolder.h"
 
@@ -119,6 +120,66 @@ TEST(PropertyList, NestingPastTheLimitIsRefused) {
     }
     std::string xml = "<plist version=\"1.0\">" + deep + "</plist>";
     EXPECT_FALSE(host::parsePropertyList(xml.data(), xml.size()));
+}
+
+// A binary list of `levels` arrays, each naming the next `fanOut` times, the last one
+// holding `leaves` references to one shared string.
+std::string chainedBinaryList(int levels, int fanOut, int leaves) {
+    auto bigEndian = [](std::string& out, uint64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out += char((value >> (8 * i)) & 0xFF);
+        }
+    };
+    std::string list = "bplist00";
+    std::vector<uint64_t> offsets;
+    auto array = [&](int count, uint64_t element) {
+        offsets.push_back(list.size());
+        list += char(0xAF);  // an array whose count follows as an integer
+        list += char(0x12);
+        bigEndian(list, uint64_t(count), 4);
+        for (int i = 0; i < count; ++i) {
+            bigEndian(list, element, 4);
+        }
+    };
+    for (int level = 0; level + 1 < levels; ++level) {
+        array(fanOut, uint64_t(level + 1));
+    }
+    array(leaves, uint64_t(levels));
+    offsets.push_back(list.size());
+    list += "\x51x";  // the string "x"
+    uint64_t table = list.size();
+    for (uint64_t offset : offsets) {
+        bigEndian(list, offset, 4);
+    }
+    list += std::string(6, '\0');
+    list += char(4);  // offset width
+    list += char(4);  // reference width
+    bigEndian(list, offsets.size(), 8);
+    bigEndian(list, 0, 8);
+    bigEndian(list, table, 8);
+    return list;
+}
+
+TEST(PropertyList, BinaryListsTooDeepOrTooLargeOnceExpandedAreRefusedUnparsed) {
+    struct Case {
+        const char* what;
+        int levels, fanOut, leaves;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"nesting at the limit", 256, 1, 1, true},
+        {"one string named by many", 1, 1, 1000, true},
+        {"nesting one past the limit", 257, 1, 1, false},
+        // Parsed by recursion, this overflows the stack.
+        {"nesting a hundred thousand deep", 100000, 1, 1, false},
+        // Expanded, this is 2^40 nodes from a few hundred bytes.
+        {"each array naming the next twice", 40, 2, 2, false},
+    };
+    for (const Case& c : cases) {
+        std::string list = chainedBinaryList(c.levels, c.fanOut, c.leaves);
+        EXPECT_EQ(host::parsePropertyList(list.data(), list.size()).has_value(), c.readable)
+            << c.what;
+    }
 }
 
 TEST(PropertyList, TruncatedBinaryIsRefusedAtEveryLength) {

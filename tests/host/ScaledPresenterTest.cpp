@@ -7,11 +7,13 @@
 #include "host/GLShellView.h"
 #include "host/Screen.h"
 #include "host/TestDriver.h"
+#include "tests/support/GLTestSurface.h"
 
 namespace {
 
 using host::TestDriver;
 using host::TouchPhase;
+using kite_test::Pixel;
 
 TEST(WindowSizeFor, ScalesDownOnlyWhatDoesNotFit) {
     struct Case {
@@ -102,13 +104,11 @@ TEST_F(ScaledViewTest, PresentsTheFrameScaledIntoTheWindow) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawing);
     EXPECT_NE(drawing, 0) << "the drawing context draws into the full-size framebuffer";
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    unsigned char left[4] = {};
-    unsigned char right[4] = {};
-    glReadPixels(80, 284, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, left);
-    glReadPixels(240, 284, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, right);
+    const Pixel left = kite_test::readPixel(80, 284);
+    const Pixel right = kite_test::readPixel(240, 284);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(drawing));
-    EXPECT_EQ((std::vector<int>{left[0], left[1], left[2]}), (std::vector<int>{0, 255, 0}));
-    EXPECT_EQ((std::vector<int>{right[0], right[1], right[2]}), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ((Pixel{left.r, left.g, left.b, 255}), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ((Pixel{right.r, right.g, right.b, 255}), (Pixel{0, 0, 255, 255}));
 }
 
 }  // namespace

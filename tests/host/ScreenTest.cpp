@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/ScopedEnv.h"
+
 namespace {
 
 using host::Idiom;
 using host::Screen;
+using kite_test::ScopedEnv;
 
 TEST(Screen, KiteScreenNamesThePhoneOrTheTablet) {
     struct Case {
@@ -46,13 +49,14 @@ TEST(Screen, AnUnknownNameIsThePhoneWithALogLine) {
 }
 
 TEST(Screen, TheMainScreenAndTheDeviceFollowTheSetting) {
-    setenv("KITE_SCREEN", "tablet", 1);
-    EXPECT_FLOAT_EQ(Screen::main().bounds.width, 768);
-    EXPECT_EQ(host::Device::idiom(), Idiom::Tablet);
+    {
+        ScopedEnv setting("KITE_SCREEN", "tablet");
+        EXPECT_FLOAT_EQ(Screen::main().bounds.width, 768);
+        EXPECT_EQ(host::Device::idiom(), Idiom::Tablet);
+    }
     // Read once: a later change of the setting does not move the screen.
-    setenv("KITE_SCREEN", "phone", 1);
+    ScopedEnv setting("KITE_SCREEN", "phone");
     EXPECT_FLOAT_EQ(Screen::main().bounds.width, 768);
-    unsetenv("KITE_SCREEN");
 }
 
 TEST(Device, ReportsSystemVersionSixOrLater) {

@@ -20,7 +20,7 @@ void GLTestSurface::TearDown() {
     surface.reset();
 }
 
-Pixel GLTestSurface::readPixel(int x, int y) const {
+Pixel readPixel(int x, int y) {
     Pixel p{};
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
     return p;

@@ -17,6 +17,10 @@ struct Pixel {
 
 std::ostream& operator<<(std::ostream& out, const Pixel& p);
 
+// Reads one pixel of the framebuffer bound in the current context; (0, 0) is the bottom left,
+// as in GL.
+Pixel readPixel(int x, int y);
+
 // A fixture with a current GL ES 2.0 context on a small surface, made through the host
 // layer exactly as the game makes its own.
 class GLTestSurface : public ::testing::Test {
@@ -27,8 +31,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Reads one pixel of the default framebuffer; (0, 0) is the bottom left, as in GL.
-    Pixel readPixel(int x, int y) const;
+    Pixel readPixel(int x, int y) const { return kite_test::readPixel(x, y); }
 
     std::unique_ptr<host::GLSurface> surface;
 };

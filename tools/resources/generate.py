@@ -27,7 +27,7 @@ import levels  # noqa: E402
 import scenes  # noqa: E402
 import ui  # noqa: E402
 from paint import (BLUE, CREAM, GOLD, GREEN, INK, ORANGE, PINK, PURPLE, RED, TEAL, WHITE, YELLOW,  # noqa: E402
-                   Canvas, darker, rgba, shadowed, star_points)
+                   Canvas, darker, rgba, shadowed)
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 

@@ -2,8 +2,7 @@
 
 import math
 
-from paint import (BLUE, BROWN, CREAM, GOLD, GREEN, GREY, INK, ORANGE, PINK, PURPLE, RED, TEAL, WHITE,
-                   YELLOW, darker, lighter, rgba, rotated, star_points)
+from paint import BLUE, BROWN, GOLD, GREEN, GREY, INK, RED, WHITE, YELLOW, darker, rgba, star_points
 
 
 def flag(c):

@@ -8,7 +8,7 @@ arguments.
 import math
 import os
 
-from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 SS = 4
 
@@ -191,15 +191,6 @@ def alpha_of(img):
     return img.getchannel("A")
 
 
-def outlined(img, width, color=INK):
-    """Puts a solid outline of `width` pixels around everything opaque in img."""
-    a = alpha_of(img)
-    size = int(width * 2) | 1
-    grown = a.filter(ImageFilter.MaxFilter(size)) if size > 1 else a
-    base = Image.new("RGBA", img.size, rgba(color))
-    base.putalpha(grown)
-    base.alpha_composite(img)
-    return base
 
 
 def shadowed(img, dx=0, dy=3, blur=3, opacity=0.35, color=(30, 16, 50)):
@@ -241,11 +232,6 @@ def radial(w, h, inner, outer, cx=None, cy=None, radius=None):
     return im.resize((w, h), Image.BICUBIC)
 
 
-def masked(fill_img, mask):
-    """fill_img with its alpha multiplied by mask (L)."""
-    out = fill_img.copy()
-    out.putalpha(ImageChops.multiply(alpha_of(fill_img), mask))
-    return out
 
 
 def fit(img, w, h):
@@ -257,9 +243,3 @@ def fit(img, w, h):
     out.alpha_composite(small, ((w - nw) // 2, (h - nh) // 2))
     return out
 
-
-def tint_alpha(mask, color):
-    im = Image.new("RGBA", mask.size, rgba(color))
-    a = ImageChops.multiply(mask, Image.new("L", mask.size, rgba(color)[3]))
-    im.putalpha(a)
-    return im

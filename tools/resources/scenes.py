@@ -6,8 +6,8 @@ import random
 from PIL import Image, ImageFilter
 
 import items
-from paint import (BLUE, BROWN, CREAM, GOLD, GREEN, INK, ORANGE, PINK, PURPLE, RED, TEAL, WHITE, YELLOW,
-                   Canvas, darker, lighter, mix, rgba, star_points, vgradient)
+from paint import (BLUE, CREAM, GREEN, INK, ORANGE, PINK, PURPLE, RED, TEAL, WHITE, YELLOW, Canvas, darker,
+                   mix, rgba, star_points, vgradient)
 
 W, H = 640, 1136
 

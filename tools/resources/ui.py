@@ -2,12 +2,11 @@
 
 import math
 
-from PIL import Image, ImageFilter
+from PIL import Image
 
-import icons
 import items
-from paint import (BLUE, BROWN, CREAM, GOLD, GREEN, GREY, INK, ORANGE, PINK, PURPLE, RED, TEAL, WHITE,
-                   YELLOW, Canvas, darker, font, lighter, mix, rgba, shadowed, star_points, vgradient)
+from paint import (CREAM, GOLD, GREEN, GREY, INK, RED, WHITE, YELLOW, Canvas, darker, font, mix, rgba,
+                   shadowed, star_points)
 
 SS = 4
 
@@ -92,10 +91,6 @@ def round_button(size, color, symbol_fn, pressed=False, symbol_scale=0.52):
     sym = symbol(symbol_fn, s)
     img.alpha_composite(sym, (int(round(m + (d - s) / 2.0)), int(round(fb[1] + (d - s) / 2.0))))
     return shadowed(img, dy=2, blur=1.5, opacity=0.35)
-
-
-def button_pair(w, h, color, parts):
-    return button(w, h, color, parts), button(w, h, color, parts, pressed=True)
 
 
 # ---------------------------------------------------------------- banners and cards
