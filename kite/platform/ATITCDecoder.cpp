@@ -10,6 +10,7 @@ namespace kite {
 namespace {
 
 using texture_blocks::Block;
+using texture_blocks::mixThirds;
 using texture_blocks::Rgba;
 
 constexpr unsigned kModeBit = 0x8000;
@@ -26,19 +27,6 @@ Rgba fromRGB555(unsigned c) {
             static_cast<uint8_t>((c & 0x1F) * 8), 255};
 }
 
-// Endpoint 1: RGB565, red highest.
-Rgba fromRGB565(unsigned c) {
-    return {static_cast<uint8_t>((c >> 11) * 8), widenGreen((c >> 5) & 0x3F),
-            static_cast<uint8_t>((c & 0x1F) * 8), 255};
-}
-
-Rgba thirds(const Rgba& c0, const Rgba& c1, unsigned weight0, unsigned weight1) {
-    auto mix = [&](uint8_t a, uint8_t b) {
-        return static_cast<uint8_t>((weight0 * a + weight1 * b) * 21 / 64);
-    };
-    return {mix(c0.r, c1.r), mix(c0.g, c1.g), mix(c0.b, c1.b), 255};
-}
-
 // c0 - c1 / 4 on each channel, at least 0.
 Rgba lessAQuarter(const Rgba& c0, const Rgba& c1) {
     auto less = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::max(0, a - b / 4)); };
@@ -50,12 +38,13 @@ Rgba lessAQuarter(const Rgba& c0, const Rgba& c1) {
 void decodeColour(const uint8_t* block, Block& pixels) {
     const unsigned e0 = readLE16(block);
     const Rgba c0 = fromRGB555(e0);
-    const Rgba c1 = fromRGB565(readLE16(block + 2));
+    // Endpoint 1: RGB565.
+    const Rgba c1 = texture_blocks::fromRGB565(readLE16(block + 2), 255);
     Rgba palette[4];
     if ((e0 & kModeBit) == 0) {
         palette[0] = c0;
-        palette[1] = thirds(c0, c1, 2, 1);
-        palette[2] = thirds(c0, c1, 1, 2);
+        palette[1] = mixThirds(c0, c1, 2, 1, 255);
+        palette[2] = mixThirds(c0, c1, 1, 2, 255);
         palette[3] = c1;
     } else {
         palette[0] = {0, 0, 0, 255};

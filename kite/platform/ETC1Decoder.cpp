@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kite/platform/ByteOrder.h"
+#include "kite/platform/TextureBlocks.h"
 
 namespace kite {
 
@@ -80,10 +81,7 @@ void decodeBlock(const uint8_t* block, uint8_t pixels[16][3]) {
 }  // namespace
 
 uint64_t etc1DataSize(int width, int height) {
-    if (width <= 0 || height <= 0) {
-        return 0;
-    }
-    return uint64_t((width + 3) / 4) * uint64_t((height + 3) / 4) * 8;
+    return texture_blocks::blockDataSize(width, height, 8);
 }
 
 bool etc1_decode(const uint8_t* encodeData, size_t encodeLength, uint8_t* decodeData, int width,

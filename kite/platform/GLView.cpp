@@ -9,6 +9,7 @@
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/Touch.h"
+#include "kite/renderer/GLFunctions.h"
 
 namespace kite {
 
@@ -174,7 +175,7 @@ void GLView::setScissorInPoints(float x, float y, float w, float h) {
 }
 
 bool GLView::isScissorEnabled() {
-    return glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+    return gl.isEnabled(GL_SCISSOR_TEST) != GL_FALSE;
 }
 
 Rect GLView::getScissorRect() const {

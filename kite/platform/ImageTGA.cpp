@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kite/base/Log.h"
+#include "kite/platform/ByteOrder.h"
 #include "kite/platform/Image.h"
 
 namespace kite {
@@ -18,10 +19,6 @@ constexpr unsigned char kTypeGrey = 3;
 constexpr unsigned char kTypeTrueColorRLE = 10;
 constexpr unsigned char kTopOriginBit = 0x20;
 constexpr size_t kMaxRunLength = 128;
-
-uint16_t readLE16(const unsigned char* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 bool depthFitsType(unsigned char type, unsigned char depth) {
     if (type == kTypeGrey) {

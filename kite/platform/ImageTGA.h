@@ -33,8 +33,8 @@ struct sImageTGA {
     ~sImageTGA();
 };
 
-// Reads true-colour and grey TGA files, plain or run-length encoded; null for null bytes.
-// Any other outcome is a record whose status says what went wrong.
+// Reads true-colour and grey TGA files, the true-colour ones also run-length encoded. Null for
+// null bytes; any other outcome is a record whose status says what went wrong.
 std::unique_ptr<sImageTGA> tgaLoadBuffer(const unsigned char* buffer, ssize_t length);
 
 }  // namespace kite

@@ -8,22 +8,9 @@ namespace kite {
 namespace {
 
 using texture_blocks::Block;
+using texture_blocks::fromRGB565;
+using texture_blocks::mixThirds;
 using texture_blocks::Rgba;
-
-Rgba fromRGB565(unsigned c, uint8_t alpha) {
-    const unsigned green = (c >> 5) & 0x3F;
-    return {static_cast<uint8_t>((c >> 11) * 8), static_cast<uint8_t>(green * 4 + (green >> 4)),
-            static_cast<uint8_t>((c & 0x1F) * 8), alpha};
-}
-
-// (weight0 x c0 + weight1 x c1) x 21 / 64 on each colour channel: a division by three that
-// stays in integers.
-Rgba thirds(const Rgba& c0, const Rgba& c1, unsigned weight0, unsigned weight1) {
-    auto mix = [&](uint8_t a, uint8_t b) {
-        return static_cast<uint8_t>((weight0 * a + weight1 * b) * 21 / 64);
-    };
-    return {mix(c0.r, c1.r), mix(c0.g, c1.g), mix(c0.b, c1.b), c0.a};
-}
 
 // Two RGB565 endpoints and sixteen 2-bit indices. Blocks with separate alpha always use four
 // colours (their alpha comes after); colour-only blocks with endpoint 0 <= endpoint 1 use
@@ -34,8 +21,8 @@ void decodeColour(const uint8_t* block, bool separateAlpha, Block& pixels) {
     const uint8_t alpha = separateAlpha ? 0 : 255;
     Rgba palette[4] = {fromRGB565(e0, alpha), fromRGB565(e1, alpha)};
     if (e0 > e1 || separateAlpha) {
-        palette[2] = thirds(palette[0], palette[1], 2, 1);
-        palette[3] = thirds(palette[0], palette[1], 1, 2);
+        palette[2] = mixThirds(palette[0], palette[1], 2, 1, alpha);
+        palette[3] = mixThirds(palette[0], palette[1], 1, 2, alpha);
     } else {
         const Rgba& c0 = palette[0];
         const Rgba& c1 = palette[1];

@@ -5,6 +5,20 @@
 namespace kite {
 namespace texture_blocks {
 
+Rgba fromRGB565(unsigned colour, uint8_t alpha) {
+    const unsigned green = (colour >> 5) & 0x3F;
+    return {static_cast<uint8_t>((colour >> 11) * 8),
+            static_cast<uint8_t>(green * 4 + (green >> 4)),
+            static_cast<uint8_t>((colour & 0x1F) * 8), alpha};
+}
+
+Rgba mixThirds(const Rgba& c0, const Rgba& c1, unsigned weight0, unsigned weight1, uint8_t alpha) {
+    auto mix = [&](uint8_t a, uint8_t b) {
+        return static_cast<uint8_t>((weight0 * a + weight1 * b) * 21 / 64);
+    };
+    return {mix(c0.r, c1.r), mix(c0.g, c1.g), mix(c0.b, c1.b), alpha};
+}
+
 void decodeExplicitAlpha(const uint8_t* block, Block& pixels) {
     const uint64_t bits = readLE64(block);
     for (int i = 0; i < 16; ++i) {

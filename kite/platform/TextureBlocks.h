@@ -24,6 +24,13 @@ inline uint64_t blockDataSize(int64_t width, int64_t height, uint64_t blockBytes
            blockBytes;
 }
 
+// An RGB565 colour (red highest), green widened by repeating its top bits.
+Rgba fromRGB565(unsigned colour, uint8_t alpha);
+
+// (weight0 x c0 + weight1 x c1) x 21 / 64 on each colour channel: a division by three that
+// stays in integers.
+Rgba mixThirds(const Rgba& c0, const Rgba& c1, unsigned weight0, unsigned weight1, uint8_t alpha);
+
 // Sixteen 4-bit alphas, the first pixel's in the lowest bits, each widened by x 17.
 void decodeExplicitAlpha(const uint8_t* block, Block& pixels);
 
