@@ -165,6 +165,23 @@ TEST_F(UserDefaultTest, SettingAKeyDropsItsLegacyElement) {
     EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 9);
 }
 
+// The store takes only UTF-8 text: a legacy value it refuses must stay in the file, or it is
+// lost, whether a read tries to move it or a write of a refused string replaces it.
+TEST_F(UserDefaultTest, ALegacyElementTheStoreRefusesStaysInTheFile) {
+    const std::string latin1 = "caf\xE9";
+    writeLegacy("<name>" + latin1 + "</name><other>1</other>");
+    UserDefault* defaults = UserDefault::getInstance();
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(defaults->getStringForKey("name", "dflt"), latin1);
+    EXPECT_EQ(defaults->getStringForKey("name", "dflt"), latin1);
+    defaults->setStringForKey("name", "\xFF");
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(legacy().find("<name>" + latin1 + "</name>"), std::string::npos);
+    EXPECT_FALSE(onDisk().stringForKey("name").has_value());
+}
+
 TEST_F(UserDefaultTest, TheLegacyFileIsDeletedOnceItsRootIsEmpty) {
     writeLegacy("<only>3</only>");
     UserDefault* defaults = UserDefault::getInstance();
