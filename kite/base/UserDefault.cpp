@@ -90,7 +90,8 @@ private:
 };
 
 // The key's legacy value, converted, handed to `keep` (which stores it) and removed from the
-// file. A value that does not convert stays in the file; an element without text goes.
+// file. A value that does not convert, or that the store refused, stays in the file; an
+// element without text goes.
 template <typename Convert, typename Keep>
 auto takeLegacy(const std::string& path, const char* key, Convert convert, Keep keep)
     -> decltype(convert("")) {
@@ -106,18 +107,20 @@ auto takeLegacy(const std::string& path, const char* key, Convert convert, Keep 
     auto value = convert(text);
     if (value) {
         keep(*value);
-        entry.remove();
+        // The setter drops the element once the store holds the value.
+        if (!LegacyEntry(path).find(key)) {
+            entry.remove();
+        }
     }
     return value;
 }
 
 // Stores first, then drops the legacy element: killed in between, the next read still finds
-// a value.
+// a value. A value the store refuses (text that is not UTF-8) leaves the element in place.
 void storeValue(const std::string& path, const char* key, PlistValue value) {
-    if (!key) {
+    if (!key || !store().setObject(key, std::move(value))) {
         return;
     }
-    store().setObject(key, std::move(value));
     LegacyEntry entry(path);
     if (entry.find(key)) {
         entry.remove();

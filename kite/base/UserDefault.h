@@ -23,7 +23,7 @@ public:
     virtual std::string getStringForKey(const char* key, const std::string& defaultValue);
     virtual Data getDataForKey(const char* key, const Data& defaultValue);
 
-    // A null key, or a key or string that is not UTF-8, stores nothing.
+    // A null key, or a key or string that is not UTF-8, changes nothing.
     virtual void setBoolForKey(const char* key, bool value);
     virtual void setIntegerForKey(const char* key, int value);
     virtual void setFloatForKey(const char* key, float value);

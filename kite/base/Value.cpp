@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 namespace kite {
@@ -255,18 +254,8 @@ int Value::asInt() const {
 }
 
 float Value::asFloat() const {
-    switch (_type) {
-        case Type::FLOAT:
-            return _field.floatVal;
-        case Type::BYTE:
-        case Type::INTEGER:
-        case Type::DOUBLE:
-        case Type::BOOLEAN:
-        case Type::STRING:
-            return narrowToFloat(asDouble());
-        default:
-            return 0.0f;
-    }
+    // Every other kind goes through its double, which is 0.0 where nothing converts.
+    return _type == Type::FLOAT ? _field.floatVal : narrowToFloat(asDouble());
 }
 
 double Value::asDouble() const {

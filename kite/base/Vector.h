@@ -53,10 +53,15 @@ public:
     // Releases the objects first to last; the capacity is kept. Each object is out of the
     // sequence before its release, so a destructor that comes back here finds it gone.
     void clear() {
-        std::vector<T> taken(_data.begin(), _data.end());
-        _data.clear();
+        std::vector<T> taken;
+        taken.swap(_data);
         for (T object : taken) {
             object->release();
+        }
+        // The storage comes back, unless a release has filled the sequence again.
+        if (_data.empty()) {
+            taken.clear();
+            _data.swap(taken);
         }
     }
 

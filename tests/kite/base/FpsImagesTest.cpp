@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/kite/platform/ImageTestSupport.h"
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -30,6 +32,32 @@ TEST(FpsImagesTest, IsA999By54RgbaPng) {
     EXPECT_EQ(bigEndian32(png + 20), 54u);
     EXPECT_EQ(png[24], 8);  // bits per channel
     EXPECT_EQ(png[25], 6);  // colour type: RGBA
+}
+
+// A label maps a space past the last cell and, under clamp-to-edge sampling, reads the bottom
+// row: everything below the cells must be clear, while every cell from "." to "~" has ink.
+TEST(FpsImagesTest, CellsHoldGlyphsAndTheRowsBelowAreTransparent) {
+    kite_test::ImagePtr image(new kite::Image());
+    ASSERT_TRUE(image->initWithImageData(kt_fps_images_png, kt_fps_images_len()));
+    ASSERT_EQ(image->getWidth(), 999);
+    ASSERT_EQ(image->getHeight(), 54);
+    ASSERT_EQ(image->getDataLen(), 999 * 54 * 4);
+    auto alpha = [&](int x, int y) { return image->getData()[(y * 999 + x) * 4 + 3]; };
+
+    for (int y = 32; y < 54; ++y) {
+        for (int x = 0; x < 999; ++x) {
+            ASSERT_EQ(alpha(x, y), 0) << "at " << x << ", " << y;
+        }
+    }
+    for (int cell = 0; cell <= '~' - '.'; ++cell) {
+        bool inked = false;
+        for (int y = 0; y < 32 && !inked; ++y) {
+            for (int x = cell * 12; x < cell * 12 + 12 && !inked; ++x) {
+                inked = alpha(x, y) != 0;
+            }
+        }
+        EXPECT_TRUE(inked) << "cell of '" << static_cast<char>('.' + cell) << "'";
+    }
 }
 
 }  // namespace

@@ -6,23 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TrackedRef.h"
+
 namespace {
 
-class Entry : public kite::Ref {
-public:
-    explicit Entry(int* destroyed) : _destroyed(destroyed) {}
-    ~Entry() override { ++*_destroyed; }
-
-private:
-    int* _destroyed;
-};
+using Entry = kite_test::TrackedRef;
 
 class MapTest : public ::testing::Test {
 protected:
     // Owned by the test until it releases it.
-    Entry* make() { return new Entry(&destroyed); }
+    Entry* make(const std::string& name = "") { return new Entry(&deleted, name); }
 
-    int destroyed = 0;
+    std::vector<std::string> deleted;
     kite::Map<std::string, Entry*> map;
 };
 
@@ -48,7 +43,7 @@ TEST_F(MapTest, InsertUnderAnOccupiedKeyReleasesThePreviousValue) {
     map.insert("k", first);
     first->release();
     map.insert("k", second);
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(deleted.size(), 1u);
     EXPECT_EQ(map.at("k"), second);
     EXPECT_EQ(second->getReferenceCount(), 2u);
     second->release();
@@ -59,7 +54,7 @@ TEST_F(MapTest, InsertingTheHeldObjectAgainKeepsIt) {
     map.insert("k", entry);
     entry->release();
     map.insert("k", entry);
-    EXPECT_EQ(destroyed, 0);
+    EXPECT_TRUE(deleted.empty());
     EXPECT_EQ(entry->getReferenceCount(), 1u);
 }
 
@@ -70,13 +65,13 @@ TEST_F(MapTest, ClearAndDestructionReleaseEveryValue) {
         entry->release();
     }
     map.clear();
-    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(deleted.size(), 3u);
     EXPECT_TRUE(map.empty());
 
     Entry* kept = make();
     {
-        kite::Map<int*, Entry*> scoped;
-        scoped.insert(&destroyed, kept);
+        kite::Map<int, Entry*> scoped;
+        scoped.insert(1, kept);
     }
     EXPECT_EQ(kept->getReferenceCount(), 1u);
     kept->release();
@@ -96,6 +91,32 @@ TEST_F(MapTest, IterationSeesEveryEntry) {
     }
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"x", "y"}));
+}
+
+// A destructor that looks the map up again must not find the value it is releasing.
+TEST_F(MapTest, ReleasedValueIsAlreadyOutOfTheMap) {
+    const struct {
+        const char* how;
+        void (*remove)(kite::Map<std::string, Entry*>&, Entry*);
+    } cases[] = {
+        {"erase", [](kite::Map<std::string, Entry*>& m, Entry*) { m.erase("k"); }},
+        {"clear", [](kite::Map<std::string, Entry*>& m, Entry*) { m.clear(); }},
+        {"insert", [](kite::Map<std::string, Entry*>& m, Entry* next) { m.insert("k", next); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Entry* held = make("held");
+        Entry* next = make("next");
+        map.insert("k", held);
+        held->release();
+        bool stillHeld = true;
+        held->onDestroy = [&] { stillHeld = map.at("k") == held; };
+        c.remove(map, next);
+        EXPECT_FALSE(stillHeld);
+        EXPECT_EQ(deleted.back(), "held");
+        map.clear();
+        next->release();
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "host/DefaultsStore.h"
 #include "host/PropertyList.h"
 #include "kite/platform/FileUtils.h"
+#include "tests/kite/base/DataText.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -58,17 +59,8 @@ protected:
     static host::DefaultsStore onDisk() { return host::DefaultsStore(storePath()); }
 };
 
-Data bytes(const std::string& text) {
-    Data data;
-    data.copy(reinterpret_cast<const unsigned char*>(text.data()),
-              static_cast<ssize_t>(text.size()));
-    return data;
-}
-
-std::string text(const Data& data) {
-    return std::string(reinterpret_cast<const char*>(data.getBytes()),
-                       static_cast<size_t>(data.getSize()));
-}
+using kite_test::dataFrom;
+using kite_test::textOf;
 
 TEST_F(UserDefaultTest, GettersGiveTheirDefaultsUntilSetAndTheValuesAfter) {
     UserDefault* defaults = UserDefault::getInstance();
@@ -79,14 +71,14 @@ TEST_F(UserDefaultTest, GettersGiveTheirDefaultsUntilSetAndTheValuesAfter) {
     EXPECT_EQ(defaults->getFloatForKey("f", 1.5f), 1.5f);
     EXPECT_EQ(defaults->getDoubleForKey("d", 2.5), 2.5);
     EXPECT_EQ(defaults->getStringForKey("s", "none"), "none");
-    EXPECT_EQ(text(defaults->getDataForKey("data", bytes("dflt"))), "dflt");
+    EXPECT_EQ(textOf(defaults->getDataForKey("data", dataFrom("dflt"))), "dflt");
 
     defaults->setIntegerForKey("cLevel", 7);
     defaults->setBoolForKey("b", false);
     defaults->setFloatForKey("f", 0.1f);
     defaults->setDoubleForKey("d", 0.1);
     defaults->setStringForKey("s", std::string("ring\0toss", 9));
-    defaults->setDataForKey("data", bytes(std::string("\0\xFF\x01", 3)));
+    defaults->setDataForKey("data", dataFrom(std::string("\0\xFF\x01", 3)));
     defaults->setDataForKey("emptyData", Data());
 
     EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 7);
@@ -94,14 +86,14 @@ TEST_F(UserDefaultTest, GettersGiveTheirDefaultsUntilSetAndTheValuesAfter) {
     EXPECT_EQ(defaults->getFloatForKey("f", 0), 0.1f);
     EXPECT_EQ(defaults->getDoubleForKey("d", 0), 0.1);
     EXPECT_EQ(defaults->getStringForKey("s", ""), "ring");
-    EXPECT_EQ(text(defaults->getDataForKey("data", Data())), std::string("\0\xFF\x01", 3));
-    EXPECT_TRUE(defaults->getDataForKey("emptyData", bytes("dflt")).isNull());
+    EXPECT_EQ(textOf(defaults->getDataForKey("data", Data())), std::string("\0\xFF\x01", 3));
+    EXPECT_TRUE(defaults->getDataForKey("emptyData", dataFrom("dflt")).isNull());
 
     // Mismatched kinds convert as the store does; data refuses to be a number.
     EXPECT_EQ(defaults->getStringForKey("cLevel", ""), "7");
     EXPECT_EQ(defaults->getDoubleForKey("cLevel", 0), 7.0);
     EXPECT_EQ(defaults->getIntegerForKey("data", 9), 9);
-    EXPECT_EQ(text(defaults->getDataForKey("cLevel", bytes("dflt"))), "dflt");
+    EXPECT_EQ(textOf(defaults->getDataForKey("cLevel", dataFrom("dflt"))), "dflt");
 }
 
 TEST_F(UserDefaultTest, EveryChangeIsOnDiskWithoutAFlush) {
@@ -141,7 +133,7 @@ TEST_F(UserDefaultTest, LegacyValuesMoveIntoTheStoreOnFirstRead) {
     EXPECT_EQ(defaults->getFloatForKey("f", 0), 2.5f);
     EXPECT_EQ(defaults->getDoubleForKey("d", 0), 0.125);
     EXPECT_EQ(defaults->getStringForKey("s", ""), "a & b");
-    EXPECT_EQ(text(defaults->getDataForKey("blob", Data())), "ABC");
+    EXPECT_EQ(textOf(defaults->getDataForKey("blob", Data())), "ABC");
     EXPECT_EQ(onDisk().dataForKey("blob"), "ABC");
     EXPECT_EQ(defaults->getIntegerForKey("big"), INT_MAX);
 
@@ -156,7 +148,7 @@ TEST_F(UserDefaultTest, UndecodableDataStaysAndTextlessElementsGo) {
     UserDefault* defaults = UserDefault::getInstance();
     defaults->setIntegerForKey("empty", 8);
 
-    EXPECT_EQ(text(defaults->getDataForKey("blob", bytes("dflt"))), "dflt");
+    EXPECT_EQ(textOf(defaults->getDataForKey("blob", dataFrom("dflt"))), "dflt");
     EXPECT_NE(legacy().find("<blob>Q=</blob>"), std::string::npos);
 
     EXPECT_EQ(defaults->getIntegerForKey("hollow", 4), 4);
@@ -171,6 +163,23 @@ TEST_F(UserDefaultTest, SettingAKeyDropsItsLegacyElement) {
     EXPECT_EQ(legacy().find("cLevel"), std::string::npos);
     EXPECT_EQ(onDisk().intForKey("cLevel"), 9);
     EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 9);
+}
+
+// The store takes only UTF-8 text: a legacy value it refuses must stay in the file, or it is
+// lost, whether a read tries to move it or a write of a refused string replaces it.
+TEST_F(UserDefaultTest, ALegacyElementTheStoreRefusesStaysInTheFile) {
+    const std::string latin1 = "caf\xE9";
+    writeLegacy("<name>" + latin1 + "</name><other>1</other>");
+    UserDefault* defaults = UserDefault::getInstance();
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(defaults->getStringForKey("name", "dflt"), latin1);
+    EXPECT_EQ(defaults->getStringForKey("name", "dflt"), latin1);
+    defaults->setStringForKey("name", "\xFF");
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(legacy().find("<name>" + latin1 + "</name>"), std::string::npos);
+    EXPECT_FALSE(onDisk().stringForKey("name").has_value());
 }
 
 TEST_F(UserDefaultTest, TheLegacyFileIsDeletedOnceItsRootIsEmpty) {

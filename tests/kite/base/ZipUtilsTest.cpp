@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LogCapture.h"
+
 namespace {
 
 using kite::ZipUtils;
@@ -155,9 +157,11 @@ TEST(ZipUtils, MalformedStreamsFailWithNothingAllocated) {
     const Bytes dictionary = {'a', 'b', 'c'};
     for (const Bytes& bad : {corrupt, badHeader, deflateWith(original, 15, dictionary),
                              Bytes{'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'}}) {
+        kite_test::LogCapture log;
         Inflated got = inflate(bad);
         EXPECT_EQ(got.length, 0);
         EXPECT_EQ(got.out, nullptr);
+        EXPECT_TRUE(log.contains("ZipUtils: corrupt compressed data"));
     }
 
     unsigned char* out = reinterpret_cast<unsigned char*>(1);
@@ -234,9 +238,11 @@ TEST(ZipUtils, RejectsBadKtzContainers) {
         {"15 bytes", Bytes(headerOnly.begin(), headerOnly.end() - 1)},
     };
     for (const Case& c : cases) {
+        kite_test::LogCapture log;
         Inflated got = unwrap(c.container);
         EXPECT_EQ(got.length, -1) << c.what;
         EXPECT_EQ(got.out, nullptr) << c.what;
+        EXPECT_TRUE(log.contains("ZipUtils: ")) << c.what;
     }
 }
 
