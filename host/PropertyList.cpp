@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "host/FileManager.h"
@@ -383,14 +384,54 @@ PlistHandle toNode(const PlistValue& value, int depth) {
     return nullptr;
 }
 
+// libplist builds and frees XML lists by recursion too, so a file nested a million arrays
+// deep overflows the stack. Counts the open arrays and dictionaries of the text, passing over
+// comments and character data, and refuses nesting that reading would refuse anyway.
+bool xmlNestingIsBounded(const char* bytes, size_t size) {
+    const std::string_view text(bytes, size);
+    auto startsAt = [&](size_t at, std::string_view word) {
+        return text.compare(at, word.size(), word) == 0;
+    };
+    auto skipPast = [&](size_t at, std::string_view end) {
+        const size_t found = text.find(end, at);
+        return found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    int open = 0;
+    size_t at = text.find('<');
+    while (at != std::string_view::npos) {
+        if (startsAt(at, "<!--")) {
+            at = skipPast(at, "-->");
+        } else if (startsAt(at, "<![CDATA[")) {
+            at = skipPast(at, "]]>");
+        } else if (startsAt(at, "<array") || startsAt(at, "<dict")) {
+            const size_t close = skipPast(at, ">");
+            const bool empty = close >= 2 && text[close - 2] == '/';
+            if (!empty && ++open > kMaxDepth + 1) {
+                return false;
+            }
+            at = close;
+        } else if (startsAt(at, "</array") || startsAt(at, "</dict")) {
+            --open;
+            at = skipPast(at, ">");
+        } else {
+            at = skipPast(at, ">");
+        }
+        at = text.find('<', at);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<PlistValue> parsePropertyList(const char* bytes, size_t size) {
     if (!bytes || size > std::numeric_limits<uint32_t>::max()) {
         return std::nullopt;
     }
-    if (plist_is_binary(bytes, static_cast<uint32_t>(size)) &&
-        !BinaryListCheck(reinterpret_cast<const unsigned char*>(bytes), size).passes()) {
+    const bool passes =
+        plist_is_binary(bytes, static_cast<uint32_t>(size))
+            ? BinaryListCheck(reinterpret_cast<const unsigned char*>(bytes), size).passes()
+            : xmlNestingIsBounded(bytes, size);
+    if (!passes) {
         return std::nullopt;
     }
     plist_t raw = nullptr;

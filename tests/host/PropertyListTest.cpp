@@ -110,16 +110,26 @@ TEST(PropertyList, MalformedInputIsRefused) {
     EXPECT_FALSE(host::parsePropertyList(nullptr, 0));
 }
 
-TEST(PropertyList, NestingPastTheLimitIsRefused) {
-    std::string deep;
-    for (int i = 0; i < 300; ++i) {
-        deep += "<array>";
+// Reading takes 257 nested containers; libplist itself would recurse through a million and
+// overflow the stack, so deep text is refused before it parses.
+TEST(PropertyList, XmlNestingPastTheLimitIsRefused) {
+    const struct {
+        int levels;
+        bool read;
+    } cases[] = {{257, true}, {258, false}, {300, false}, {1000000, false}};
+    for (const auto& c : cases) {
+        std::string xml = "<plist version=\"1.0\"><!-- <array> --><dict><key>a</key>";
+        // The dictionary, levels - 2 arrays, and an empty array at the bottom of each.
+        for (int i = 2; i < c.levels; ++i) {
+            xml += "<array><array/>";
+        }
+        for (int i = 2; i < c.levels; ++i) {
+            xml += "</array>";
+        }
+        xml += "</dict></plist>";
+        EXPECT_EQ(host::parsePropertyList(xml.data(), xml.size()).has_value(), c.read)
+            << c.levels << " levels";
     }
-    for (int i = 0; i < 300; ++i) {
-        deep += "</array>";
-    }
-    std::string xml = "<plist version=\"1.0\">" + deep + "</plist>";
-    EXPECT_FALSE(host::parsePropertyList(xml.data(), xml.size()));
 }
 
 // A binary list of `levels` arrays, each naming the next `fanOut` times, the last one
