@@ -163,15 +163,15 @@ void GLView::updateDesignResolutionSize() {
 }
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {
-    glViewport(GLint(x * _scaleX + _viewPortRect.origin.x),
-               GLint(y * _scaleY + _viewPortRect.origin.y), GLsizei(w * _scaleX),
-               GLsizei(h * _scaleY));
+    gl.viewport(GLint(x * _scaleX + _viewPortRect.origin.x),
+                GLint(y * _scaleY + _viewPortRect.origin.y), GLsizei(w * _scaleX),
+                GLsizei(h * _scaleY));
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h) {
-    glScissor(GLint(x * _scaleX + _viewPortRect.origin.x),
-              GLint(y * _scaleY + _viewPortRect.origin.y), GLsizei(w * _scaleX),
-              GLsizei(h * _scaleY));
+    gl.scissor(GLint(x * _scaleX + _viewPortRect.origin.x),
+               GLint(y * _scaleY + _viewPortRect.origin.y), GLsizei(w * _scaleX),
+               GLsizei(h * _scaleY));
 }
 
 bool GLView::isScissorEnabled() {
@@ -180,7 +180,7 @@ bool GLView::isScissorEnabled() {
 
 Rect GLView::getScissorRect() const {
     GLfloat box[4] = {};
-    glGetFloatv(GL_SCISSOR_BOX, box);
+    gl.getFloatv(GL_SCISSOR_BOX, box);
     return Rect((box[0] - _viewPortRect.origin.x) / _scaleX,
                 (box[1] - _viewPortRect.origin.y) / _scaleY, box[2] / _scaleX, box[3] / _scaleY);
 }

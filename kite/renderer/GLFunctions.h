@@ -44,6 +44,7 @@ namespace kite {
     X(getAttribLocation, glGetAttribLocation)               \
     X(getBooleanv, glGetBooleanv)                           \
     X(getError, glGetError)                                 \
+    X(getFloatv, glGetFloatv)                               \
     X(getIntegerv, glGetIntegerv)                           \
     X(getProgramInfoLog, glGetProgramInfoLog)               \
     X(getProgramiv, glGetProgramiv)                         \
@@ -53,6 +54,7 @@ namespace kite {
     X(isEnabled, glIsEnabled)                               \
     X(linkProgram, glLinkProgram)                           \
     X(pixelStorei, glPixelStorei)                           \
+    X(scissor, glScissor)                                   \
     X(shaderSource, glShaderSource)                         \
     X(texImage2D, glTexImage2D)                             \
     X(texParameteri, glTexParameteri)                       \
@@ -69,7 +71,8 @@ namespace kite {
     X(uniformMatrix3fv, glUniformMatrix3fv)                 \
     X(uniformMatrix4fv, glUniformMatrix4fv)                 \
     X(useProgram, glUseProgram)                             \
-    X(vertexAttribPointer, glVertexAttribPointer)
+    X(vertexAttribPointer, glVertexAttribPointer)           \
+    X(viewport, glViewport)
 
 // The extension functions that the GLES library does not export: looked up at run time,
 // null while not looked up or where the driver lacks them. (member, GL name, pointer type)
