@@ -17,11 +17,12 @@
 #include "kite/renderer/TextureCache.h"
 
 namespace kite {
-namespace {
 
-// 2 x 2 RGBA8888 pixels, every byte 255: what a sprite without a texture draws.
 const unsigned char kt_2x2_white_image[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+namespace {
+
 const char* const kWhiteTextureKey = "/kt_2x2_white_image";
 
 Texture2D* whiteTexture() {
@@ -120,6 +121,9 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     if (!Node::init()) {
         return false;
     }
+    _batchNode = nullptr;
+    _recursiveDirty = false;
+    setDirty(false);
     _opacityModifyRGB = true;
     _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -133,6 +137,10 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
         GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
     setTexture(texture);
     setTextureRect(rect, rotated, rect.size);
+    setBatchNode(nullptr);
+
+    _recursiveDirty = true;
+    setDirty(true);
     return true;
 }
 
@@ -330,6 +338,10 @@ SpriteFrame* Sprite::getDisplayFrame() const {
     return getSpriteFrame();
 }
 
+SpriteFrame* Sprite::displayFrame() const {
+    return getSpriteFrame();
+}
+
 void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName,
                                               ssize_t frameIndex) {
     Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
@@ -343,6 +355,122 @@ void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName,
         return;
     }
     setSpriteFrame(frames.at(frameIndex));
+}
+
+// --- Transform and batch marks -------------------------------------------------------------
+
+void Sprite::markDirtyForBatch() {
+    if (_recursiveDirty) {
+        return;
+    }
+    _recursiveDirty = true;
+    setDirty(true);
+    if (!_children.empty()) {
+        setDirtyRecursively(true);
+    }
+}
+
+void Sprite::setDirtyRecursively(bool dirty) {
+    _recursiveDirty = dirty;
+    setDirty(dirty);
+    for (Node* child : _children) {
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) {
+            sprite->setDirtyRecursively(dirty);
+        }
+    }
+}
+
+void Sprite::setReorderChildDirtyRecursively() {
+    if (_reorderChildDirty) {
+        return;
+    }
+    _reorderChildDirty = true;
+    if (auto* parent = dynamic_cast<Sprite*>(_parent)) {
+        parent->setReorderChildDirtyRecursively();
+    }
+}
+
+void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
+    _batchNode = batchNode;
+    if (!batchNode) {
+        _recursiveDirty = false;
+        setDirty(false);
+        updateQuadPositions();
+    }
+}
+
+void Sprite::updateTransform() {
+    Node::updateTransform();
+}
+
+void Sprite::setScaleX(float scaleX) {
+    Node::setScaleX(scaleX);
+    markDirtyForBatch();
+}
+
+void Sprite::setScaleY(float scaleY) {
+    Node::setScaleY(scaleY);
+    markDirtyForBatch();
+}
+
+void Sprite::setScale(float scale) {
+    Node::setScale(scale);
+    markDirtyForBatch();
+}
+
+void Sprite::setScale(float scaleX, float scaleY) {
+    Node::setScale(scaleX, scaleY);
+    markDirtyForBatch();
+}
+
+void Sprite::setPosition(const Vec2& position) {
+    Node::setPosition(position);
+    markDirtyForBatch();
+}
+
+void Sprite::setPosition(float x, float y) {
+    Node::setPosition(x, y);
+    markDirtyForBatch();
+}
+
+void Sprite::setPositionZ(float positionZ) {
+    Node::setPositionZ(positionZ);
+    markDirtyForBatch();
+}
+
+void Sprite::setSkewX(float skewX) {
+    Node::setSkewX(skewX);
+    markDirtyForBatch();
+}
+
+void Sprite::setSkewY(float skewY) {
+    Node::setSkewY(skewY);
+    markDirtyForBatch();
+}
+
+void Sprite::setAnchorPoint(const Vec2& anchorPoint) {
+    Node::setAnchorPoint(anchorPoint);
+    markDirtyForBatch();
+}
+
+void Sprite::setVisible(bool visible) {
+    Node::setVisible(visible);
+    markDirtyForBatch();
+}
+
+void Sprite::setRotation(float rotation) {
+    Node::setRotation(rotation);
+    markDirtyForBatch();
+}
+
+void Sprite::setRotationSkewX(float rotationX) {
+    Node::setRotationSkewX(rotationX);
+    markDirtyForBatch();
+}
+
+void Sprite::setRotationSkewY(float rotationY) {
+    Node::setRotationSkewY(rotationY);
+    markDirtyForBatch();
 }
 
 // --- Colour and drawing ---------------------------------------------------------------------

@@ -13,8 +13,12 @@
 
 namespace kite {
 
+class SpriteBatchNode;
 class SpriteFrame;
 class Texture2D;
+
+// 2 x 2 RGBA8888 pixels, every byte 255: what a sprite without a texture draws.
+extern const unsigned char kt_2x2_white_image[16];
 
 // A node that draws one textured rectangle: a rectangle of its texture mapped onto its
 // content area and tinted by its displayed colour and opacity. It owns its quad (positions in
@@ -40,6 +44,38 @@ public:
     // Colours are premultiplied by the opacity while set.
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
+
+    // The transform setters mark the sprite (and, when it has children, its sprite subtree)
+    // dirty for batch drawing; nothing else reads the marks.
+    void setScaleX(float scaleX) override;
+    void setScaleY(float scaleY) override;
+    void setScale(float scale) override;
+    void setScale(float scaleX, float scaleY) override;
+    void setPosition(const Vec2& position) override;
+    void setPosition(float x, float y) override;
+    void setPositionZ(float positionZ) override;
+    void setSkewX(float skewX) override;
+    void setSkewY(float skewY) override;
+    void setAnchorPoint(const Vec2& anchorPoint) override;
+    void setVisible(bool visible) override;
+    void setRotation(float rotation) override;
+    void setRotationSkewX(float rotationX) override;
+    void setRotationSkewY(float rotationY) override;
+    // Only batch drawing consumes the dirty marks; outside a batch node they stay set and the
+    // call goes on to the children.
+    void updateTransform() override;
+
+    // Null outside a batch node, which is every sprite here: nothing makes batch nodes.
+    virtual SpriteBatchNode* getBatchNode() const { return _batchNode; }
+    // Null leaves the batch: the quad is placed again from the offset and the rectangle.
+    virtual void setBatchNode(SpriteBatchNode* batchNode);
+    virtual bool isDirty() const { return _dirty; }
+    virtual void setDirty(bool dirty) { _dirty = dirty; }
+    // Marks this sprite's children for sorting, and each sprite above it, whose order in a
+    // batch follows.
+    virtual void setReorderChildDirtyRecursively();
+    // Sets both dirty marks on this sprite and on every sprite below it through sprites.
+    virtual void setDirtyRecursively(bool dirty);
 
     virtual bool initWithTexture(Texture2D* texture);
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
@@ -77,6 +113,7 @@ public:
     // A new autoreleased frame of what the sprite shows.
     virtual SpriteFrame* getSpriteFrame() const;
     virtual SpriteFrame* getDisplayFrame() const;
+    virtual SpriteFrame* displayFrame() const;
     // Frame `index` of the cached animation; an unknown animation or index is ignored with a
     // log line.
     virtual void setDisplayFrameWithAnimationName(const std::string& animationName,
@@ -96,7 +133,12 @@ protected:
 
 private:
     void updateQuadPositions();
+    // What each transform setter does after the node's own setter.
+    void markDirtyForBatch();
 
+    SpriteBatchNode* _batchNode = nullptr;
+    bool _dirty = false;
+    bool _recursiveDirty = false;
     BlendFunc _blendFunc;
     Texture2D* _texture = nullptr;
     SpriteFrame* _spriteFrame = nullptr;

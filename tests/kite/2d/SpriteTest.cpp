@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kite/2d/Animation.h"
@@ -33,6 +35,31 @@ using kite::SpriteFrame;
 using kite::Texture2D;
 using kite::Vec2;
 using kite_test::Pixel;
+
+// A sprite that shows whether its children are marked for sorting.
+class ProbeSprite : public Sprite {
+public:
+    static ProbeSprite* create() {
+        auto* sprite = new ProbeSprite();
+        sprite->init();
+        sprite->autorelease();
+        return sprite;
+    }
+    bool reorderChildDirty() const { return _reorderChildDirty; }
+};
+
+// A node that counts the transform updates passed down to it.
+class TransformProbe : public kite::Node {
+public:
+    static TransformProbe* create() {
+        auto* node = new TransformProbe();
+        node->autorelease();
+        return node;
+    }
+    void updateTransform() override { ++updates; }
+    bool reorderChildDirty() const { return _reorderChildDirty; }
+    int updates = 0;
+};
 
 constexpr Pixel kClear{0, 0, 0, 0};
 constexpr Pixel kRed{255, 0, 0, 255};
@@ -287,6 +314,100 @@ TEST_F(SpriteTest, TheCachesFindFramesAndAnimationsByNameAndIgnoreUnknownOnes) {
     EXPECT_TRUE(named->initWithSpriteFrameName("left"));
     EXPECT_TRUE(named->isFrameDisplayed(left));
     EXPECT_FALSE(named->initWithSpriteFrameName("nothing"));
+}
+
+TEST_F(SpriteTest, EachTransformSetterMarksTheSpriteAndTheSpritesBelowItThroughSprites) {
+    const std::vector<std::pair<const char*, std::function<void(Sprite*)>>> setters = {
+        {"setScaleX", [](Sprite* s) { s->setScaleX(2); }},
+        {"setScaleY", [](Sprite* s) { s->setScaleY(2); }},
+        {"setScale", [](Sprite* s) { s->setScale(2); }},
+        {"setScale(x, y)", [](Sprite* s) { s->setScale(2, 3); }},
+        {"setPosition", [](Sprite* s) { s->setPosition(Vec2(4, 5)); }},
+        {"setPosition(x, y)", [](Sprite* s) { s->setPosition(4, 5); }},
+        {"setPositionZ", [](Sprite* s) { s->setPositionZ(1); }},
+        {"setSkewX", [](Sprite* s) { s->setSkewX(10); }},
+        {"setSkewY", [](Sprite* s) { s->setSkewY(10); }},
+        {"setAnchorPoint", [](Sprite* s) { s->setAnchorPoint(Vec2(0, 0)); }},
+        {"setVisible", [](Sprite* s) { s->setVisible(false); }},
+        {"setRotation", [](Sprite* s) { s->setRotation(30); }},
+        {"setRotationSkewX", [](Sprite* s) { s->setRotationSkewX(30); }},
+        {"setRotationSkewY", [](Sprite* s) { s->setRotationSkewY(30); }},
+    };
+    for (const auto& [name, set] : setters) {
+        SCOPED_TRACE(name);
+        Sprite* parent = Sprite::createWithTexture(nullptr);
+        Sprite* child = Sprite::createWithTexture(nullptr);
+        Sprite* grandchild = Sprite::createWithTexture(nullptr);
+        kite::Node* plain = kite::Node::create();
+        Sprite* underPlain = Sprite::createWithTexture(nullptr);
+        parent->addChild(child);
+        child->addChild(grandchild);
+        parent->addChild(plain);
+        plain->addChild(underPlain);
+
+        parent->setDirtyRecursively(false);
+        underPlain->setDirty(false);
+        EXPECT_FALSE(grandchild->isDirty());
+        set(parent);
+        EXPECT_TRUE(parent->isDirty());
+        EXPECT_TRUE(child->isDirty());
+        EXPECT_TRUE(grandchild->isDirty());
+        EXPECT_FALSE(underPlain->isDirty());
+    }
+}
+
+TEST_F(SpriteTest, ASpriteOutsideABatchKeepsItsDirtyMarks) {
+    Sprite* sprite = Sprite::createWithTexture(texture(8, 4, true));
+    EXPECT_EQ(sprite->getBatchNode(), nullptr);
+    EXPECT_TRUE(sprite->isDirty());
+
+    // The recursive mark set at initialisation stops the setters from marking again.
+    sprite->setDirty(false);
+    sprite->setPosition(3, 3);
+    EXPECT_FALSE(sprite->isDirty());
+
+    // Only batch drawing consumes the marks: the update goes on to the children and leaves the
+    // quad where it was.
+    sprite->setDirty(true);
+    TransformProbe* child = TransformProbe::create();
+    sprite->addChild(child);
+    sprite->updateTransform();
+    EXPECT_EQ(child->updates, 1);
+    EXPECT_TRUE(sprite->isDirty());
+    expectXY(sprite->getQuad().tr, 8, 4);
+
+    // Leaving a batch clears both marks: the next setter marks again.
+    sprite->setBatchNode(nullptr);
+    EXPECT_FALSE(sprite->isDirty());
+    expectXY(sprite->getQuad().bl, 0, 0);
+    expectXY(sprite->getQuad().tr, 8, 4);
+    sprite->setRotation(45);
+    EXPECT_TRUE(sprite->isDirty());
+}
+
+TEST_F(SpriteTest, AReorderMarkClimbsThroughTheSpritesAbove) {
+    TransformProbe* root = TransformProbe::create();
+    ProbeSprite* parent = ProbeSprite::create();
+    ProbeSprite* child = ProbeSprite::create();
+    root->addChild(parent);
+    parent->addChild(child);
+    scene->addChild(root);
+    frame();
+    ASSERT_FALSE(parent->reorderChildDirty());
+    ASSERT_FALSE(root->reorderChildDirty());
+
+    child->setReorderChildDirtyRecursively();
+    EXPECT_TRUE(child->reorderChildDirty());
+    EXPECT_TRUE(parent->reorderChildDirty());
+    EXPECT_FALSE(root->reorderChildDirty());
+}
+
+TEST_F(SpriteTest, TheDisplayFrameIsWhatTheSpriteShows) {
+    Sprite* sprite = Sprite::createWithTexture(texture(64, 32, true), Rect(16, 0, 16, 16));
+    SpriteFrame* shown = sprite->displayFrame();
+    EXPECT_TRUE(shown->getRectInPixels().equals(Rect(16, 0, 16, 16)));
+    EXPECT_EQ(shown->getTexture(), sprite->getTexture());
+    EXPECT_TRUE(sprite->isFrameDisplayed(shown));
 }
 
 }  // namespace
