@@ -1,0 +1,213 @@
+#include "game/DataUtil.h"
+
+#include <sqlite3.h>
+
+#include "kite/base/Log.h"
+#include "kite/base/StringUtils.h"
+#include "kite/platform/FileUtils.h"
+
+namespace {
+
+constexpr const char* kInsertFailed = "插入记录失败，错误码:%d ，错误原因:%s\n";
+constexpr const char* kCreateFailed = "创建表失败，错误码:%d ，错误原因:%s\n";
+constexpr const char* kNoConnection = "no database connection";
+
+struct SqliteFree {
+    void operator()(void* text) const { sqlite3_free(text); }
+};
+using ErrorText = std::unique_ptr<char, SqliteFree>;
+
+struct TableFree {
+    void operator()(char** table) const { sqlite3_free_table(table); }
+};
+using Table = std::unique_ptr<char*, TableFree>;
+
+bool isKnownTable(const std::string& name) {
+    return name == "User" || name == "Prop";
+}
+
+bool isKnownPropColumn(const std::string& column) {
+    return column == "fileProp" || column == "helpProp" || column == "circleProp";
+}
+
+// Keeps the first column of the first row.
+int keepFirstText(void* answer, int columns, char** values, char**) {
+    auto& text = *static_cast<std::string*>(answer);
+    if (text.empty() && columns > 0 && values[0]) {
+        text = values[0];
+    }
+    return 0;
+}
+
+const char* textOr(const char* text, const char* fallback) {
+    return text ? text : fallback;
+}
+
+}  // namespace
+
+DataUtil::Connection DataUtil::pDB;
+std::string DataUtil::errMsg;
+std::string DataUtil::sqlstr;
+int DataUtil::result = SQLITE_OK;
+
+void DataUtil::Closer::operator()(sqlite3* db) const {
+    if (sqlite3_close(db) != SQLITE_OK) {
+        kite::log("关闭数据库失败，错误原因:%s", sqlite3_errmsg(db));
+    }
+}
+
+void DataUtil::initDB(const char* db) {
+    const std::string path = kite::FileUtils::getInstance()->getWritablePath() + textOr(db, "");
+    kite::log("数据库路径：%s\n", path.c_str());
+    if (pDB) {
+        kite::log("数据库已打开，沿用当前连接");
+        return;
+    }
+    sqlite3* opened = nullptr;
+    result = sqlite3_open(path.c_str(), &opened);
+    Connection candidate(opened);
+    if (result != SQLITE_OK) {
+        kite::log("打开数据库失败，错误码:%d ，错误原因:%s\n", result,
+                  candidate ? sqlite3_errmsg(candidate.get()) : sqlite3_errstr(result));
+        return;
+    }
+    // Writing into a file that is not a database (or a damaged one) would fail at best and
+    // lose the player's progress at worst: the file stays as it is for the player to keep.
+    const std::string problem = readProblem(candidate.get());
+    if (!problem.empty()) {
+        kite::log("数据库文件无法读取，原文件保持不变，进度不会保存：%s，错误原因:%s", path.c_str(),
+                  problem.c_str());
+        return;
+    }
+    pDB = std::move(candidate);
+    kite::log("打开数据库成功");
+}
+
+std::string DataUtil::readProblem(sqlite3* db) {
+    std::string verdict;
+    char* raw = nullptr;
+    const int code = sqlite3_exec(db, "pragma quick_check", &keepFirstText, &verdict, &raw);
+    ErrorText text(raw);
+    if (code != SQLITE_OK) {
+        return textOr(raw, sqlite3_errstr(code));
+    }
+    return verdict == "ok" ? "" : verdict;
+}
+
+bool DataUtil::tableIsExist(std::string name) {
+    if (!isKnownTable(name)) {
+        kite::log("拒绝查询未知的表：%s", name.c_str());
+        return false;
+    }
+    if (!pDB) {
+        return false;
+    }
+    sqlstr = "select count(type) from sqlite_master where type='table' and name ='" + name + "'";
+    bool answer = false;
+    if (exec(sqlstr, &isExisted, &answer) != SQLITE_OK) {
+        kite::log("查询表失败，错误码:%d ，错误原因:%s\n", result, errMsg.c_str());
+    }
+    return answer;
+}
+
+int DataUtil::isExisted(void* para, int n_column, char** column_value, char**) {
+    *static_cast<bool*>(para) = n_column > 0 && column_value[0] && column_value[0][0] != '0';
+    return 0;
+}
+
+void DataUtil::createTable(std::string sql, std::string name) {
+    if (!isKnownTable(name)) {
+        kite::log("拒绝创建未知的表：%s", name.c_str());
+        return;
+    }
+    if (tableIsExist(name)) {
+        kite::log("表存在");
+        return;
+    }
+    runStatement(sql, kCreateFailed);
+}
+
+void DataUtil::insertData(std::string sql) {
+    runStatement(sql, kInsertFailed);
+}
+
+void DataUtil::updateTimeData(int useTime, int level) {
+    updateUser("useTime", useTime, level);
+}
+
+void DataUtil::updateSuoData(bool isSuo, int level) {
+    updateUser("isSuo", isSuo ? 1 : 0, level);
+}
+
+void DataUtil::updateStarData(int starNum, int level) {
+    updateUser("starNum", starNum, level);
+}
+
+void DataUtil::updateIsFileData(bool isFile, int level) {
+    updateUser("isFile", isFile ? 1 : 0, level);
+}
+
+void DataUtil::updateUser(const char* column, int value, int level) {
+    runStatement(
+        kite::StringUtils::format("update User set %s=%d WHERE level = %d", column, value, level),
+        kInsertFailed);
+}
+
+void DataUtil::updatePropData(std::string column, int value) {
+    if (!isKnownPropColumn(column)) {
+        kite::log("拒绝更新未知的道具列：%s", column.c_str());
+        return;
+    }
+    runStatement("update Prop set " + column + " = " + std::to_string(value), kInsertFailed);
+}
+
+kite::Value DataUtil::getRow(std::string sql) {
+    char** raw = nullptr;
+    int rows = 0;
+    int columns = 0;
+    char* rawError = nullptr;
+    const int code =
+        pDB ? sqlite3_get_table(pDB.get(), sql.c_str(), &raw, &rows, &columns, &rawError)
+            : SQLITE_MISUSE;
+    Table table(raw);
+    ErrorText error(rawError);
+    if (code != SQLITE_OK) {
+        kite::log("select table row failed, number:%d, msg:%s, sql:%s", code,
+                  pDB ? textOr(rawError, sqlite3_errstr(code)) : kNoConnection, sql.c_str());
+        return kite::Value();
+    }
+    kite::ValueMap row;
+    // The first `columns` entries are the names, the first row's texts follow them.
+    for (int c = 0; rows > 0 && c < columns; ++c) {
+        row[textOr(raw[c], "")] = kite::Value(textOr(raw[columns + c], ""));
+    }
+    return kite::Value(std::move(row));
+}
+
+kite::ValueMap DataUtil::getRowMap(std::string sql) {
+    const kite::Value row = getRow(std::move(sql));
+    return row.asValueMap();
+}
+
+void DataUtil::closeDB() {
+    pDB.reset();
+}
+
+void DataUtil::runStatement(const std::string& sql, const char* failureFormat) {
+    if (exec(sql, nullptr, nullptr) != SQLITE_OK) {
+        kite::log(failureFormat, result, errMsg.c_str());
+    }
+}
+
+int DataUtil::exec(const std::string& sql, int (*callback)(void*, int, char**, char**),
+                   void* answer) {
+    if (!pDB) {
+        errMsg = kNoConnection;
+        return result = SQLITE_MISUSE;
+    }
+    char* raw = nullptr;
+    result = sqlite3_exec(pDB.get(), sql.c_str(), callback, answer, &raw);
+    ErrorText text(raw);
+    errMsg = textOr(raw, "");
+    return result;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "kite/base/Value.h"
+
+struct sqlite3;
+
+// The saved progress: one process-wide SQLite connection to a file in the writable folder,
+// statements built only from numbers and fixed names, and rows read back as texts. Main
+// thread only.
+class DataUtil {
+public:
+    // Opens the file in the writable folder; while a connection is open, it stays in use. A
+    // file that SQLite cannot read as a database is left untouched and no connection is made.
+    static void initDB(const char* db);
+    // Only "User" and "Prop" are asked after; any other name is refused (false).
+    static bool tableIsExist(std::string name);
+    static void createTable(std::string sql, std::string name);
+    static void insertData(std::string sql);
+    static void updateTimeData(int useTime, int level);
+    static void updateSuoData(bool isSuo, int level);
+    static void updateStarData(int starNum, int level);
+    static void updateIsFileData(bool isFile, int level);
+    // Only "fileProp", "helpProp" and "circleProp"; any other column is refused.
+    static void updatePropData(std::string column, int value);
+    // The first row as column name -> text (SQL NULL as ""); an empty map when the query
+    // yields no row, a null value when it fails.
+    static kite::Value getRow(std::string sql);
+    // getRow's map, or an empty map when the query failed: the form callers read rows in.
+    static kite::ValueMap getRowMap(std::string sql);
+    static void closeDB();
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+    using Connection = std::unique_ptr<sqlite3, Closer>;
+
+    static int isExisted(void* para, int n_column, char** column_value, char** column_name);
+    // The problem that keeps SQLite from reading the file as a database; "" when none.
+    static std::string readProblem(sqlite3* db);
+    static void updateUser(const char* column, int value, int level);
+    // Runs a statement without rows; keeps its code and error text.
+    static void runStatement(const std::string& sql, const char* failureFormat);
+    static int exec(const std::string& sql, int (*callback)(void*, int, char**, char**),
+                    void* answer);
+
+    static Connection pDB;
+    static std::string errMsg;
+    static std::string sqlstr;
+    static int result;
+};

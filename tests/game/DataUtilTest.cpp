@@ -1,0 +1,313 @@
+// The saved-progress access layer over a scratch documents folder: reads, updates, refused
+// names, damaged files, unwritable folders and purchases cut short by a killed process.
+
+#include "game/DataUtil.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
+
+#include "game/ProgressSchema.h"
+#include "tests/game/ProgressFixture.h"
+#include "tests/game/SqliteFile.h"
+#include "tests/support/ScopedEnv.h"
+
+namespace {
+
+using kite::Value;
+using kite::ValueMap;
+using kite_test::SqliteFile;
+
+const char* const kProps = "select * from Prop ";
+
+std::string levelQuery(int level) {
+    return "select * from User where level=" + std::to_string(level);
+}
+
+class DataUtilTest : public kite_test::ProgressFixture {
+protected:
+    void SetUp() override {
+        ProgressFixture::SetUp();
+        ProgressSchema::prepare();
+    }
+
+    // The rest of the row as stored, after the game's connection has let go of it.
+    SqliteFile::Rows stored(const std::string& sql) {
+        DataUtil::closeDB();
+        return SqliteFile(databasePath()).rows(sql);
+    }
+};
+
+TEST_F(DataUtilTest, RowsReadBackAsTexts) {
+    const ValueMap first = DataUtil::getRowMap(levelQuery(1));
+    EXPECT_EQ(first.size(), 5u);
+    EXPECT_EQ(first.at("level").asString(), "1");
+    EXPECT_EQ(first.at("isSuo").asString(), "false");
+    EXPECT_FALSE(first.at("isSuo").asBool());
+    EXPECT_EQ(first.at("starNum").asString(), "0");
+    EXPECT_EQ(first.at("useTime").asString(), "0");
+    EXPECT_TRUE(first.at("isFile").asBool());
+
+    const ValueMap second = DataUtil::getRowMap(levelQuery(2));
+    EXPECT_TRUE(second.at("isSuo").asBool());
+    EXPECT_FALSE(second.at("isFile").asBool());
+    EXPECT_TRUE(DataUtil::getRowMap(levelQuery(10)).at("isFile").asBool());
+    EXPECT_TRUE(DataUtil::getRowMap(levelQuery(19)).at("isFile").asBool());
+
+    const ValueMap props = DataUtil::getRowMap(kProps);
+    EXPECT_EQ(props.size(), 3u);
+    for (const char* column : {"fileProp", "helpProp", "circleProp"}) {
+        EXPECT_EQ(props.at(column).asInt(), 10) << column;
+    }
+}
+
+TEST_F(DataUtilTest, ALevelWithoutARowGivesAnEmptyMap) {
+    const Value row = DataUtil::getRow(levelQuery(37));
+    ASSERT_EQ(row.getType(), Value::Type::MAP);
+    EXPECT_TRUE(row.asValueMap().empty());
+    EXPECT_FALSE(log.contains("select table row failed"));
+}
+
+TEST_F(DataUtilTest, SqlNullReadsAsAnEmptyText) {
+    DataUtil::closeDB();
+    SqliteFile(databasePath()).rows("update User set isFile=NULL where level=7");
+    DataUtil::initDB("ok.db");
+
+    const ValueMap row = DataUtil::getRowMap(levelQuery(7));
+    ASSERT_EQ(row.at("isFile").getType(), Value::Type::STRING);
+    EXPECT_EQ(row.at("isFile").asString(), "");
+}
+
+TEST_F(DataUtilTest, UpdatesStoreNumbersAndBooleansAsIntegers) {
+    DataUtil::updateSuoData(false, 2);
+    DataUtil::updateIsFileData(true, 5);
+    DataUtil::updateTimeData(12, 3);
+    DataUtil::updateStarData(3, 4);
+
+    const ValueMap second = DataUtil::getRowMap(levelQuery(2));
+    EXPECT_EQ(second.at("isSuo").asString(), "0");
+    EXPECT_FALSE(second.at("isSuo").asBool());
+    EXPECT_EQ(DataUtil::getRowMap(levelQuery(5)).at("isFile").asString(), "1");
+    EXPECT_EQ(DataUtil::getRowMap(levelQuery(3)).at("useTime").asInt(), 12);
+    EXPECT_EQ(DataUtil::getRowMap(levelQuery(6)).at("isSuo").asString(), "true");
+    EXPECT_FALSE(log.contains("插入记录失败"));
+
+    EXPECT_EQ(stored("select level, isSuo, typeof(isSuo), isFile, typeof(isFile), starNum, "
+                     "useTime from User where level between 2 and 5 order by level"),
+              (SqliteFile::Rows{{"2", "0", "integer", "false", "text", "0", "0"},
+                                {"3", "true", "text", "false", "text", "0", "12"},
+                                {"4", "true", "text", "false", "text", "3", "0"},
+                                {"5", "true", "text", "1", "integer", "0", "0"}}));
+}
+
+TEST_F(DataUtilTest, PropUpdatesSetOneColumn) {
+    DataUtil::updatePropData("fileProp", 9);
+    DataUtil::updatePropData("helpProp", 0);
+    DataUtil::updatePropData("circleProp", -3);
+
+    const ValueMap props = DataUtil::getRowMap(kProps);
+    EXPECT_EQ(props.at("fileProp").asInt(), 9);
+    EXPECT_EQ(props.at("helpProp").asInt(), 0);
+    EXPECT_EQ(props.at("circleProp").asInt(), -3);
+    EXPECT_EQ(stored("select * from Prop"), (SqliteFile::Rows{{"9", "0", "-3"}}));
+}
+
+TEST_F(DataUtilTest, TableExistenceAndCreationOfAnExistingTable) {
+    EXPECT_TRUE(DataUtil::tableIsExist("User"));
+    EXPECT_TRUE(DataUtil::tableIsExist("Prop"));
+
+    DataUtil::createTable("create table User(level integer)", "User");
+    EXPECT_TRUE(log.contains("表存在"));
+    EXPECT_FALSE(log.contains("创建表失败"));
+    EXPECT_EQ(stored("select count(*) from User"), (SqliteFile::Rows{{"36"}}));
+}
+
+TEST_F(DataUtilTest, NamesOutsideTheFixedOnesAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"unknown table", [] { EXPECT_FALSE(DataUtil::tableIsExist("Users")); },
+         "拒绝查询未知的表"},
+        {"quoted table", [] { EXPECT_FALSE(DataUtil::tableIsExist("x' or name='User")); },
+         "拒绝查询未知的表"},
+        {"new table", [] { DataUtil::createTable("create table Evil(a)", "Evil"); },
+         "拒绝创建未知的表"},
+        {"dropping table", [] { DataUtil::createTable("drop table User", "Users"); },
+         "拒绝创建未知的表"},
+        {"unknown column", [] { DataUtil::updatePropData("coins", 99); }, "拒绝更新未知的道具列"},
+        {"two columns", [] { DataUtil::updatePropData("fileProp = 0, helpProp", 99); },
+         "拒绝更新未知的道具列"},
+    };
+    for (const Case& c : cases) {
+        kite_test::LogCapture caseLog;
+        c.call();
+        EXPECT_TRUE(caseLog.contains(c.logged)) << c.name << ": " << caseLog.text();
+    }
+    EXPECT_EQ(stored("select name from sqlite_master order by name"),
+              (SqliteFile::Rows{{"Prop"}, {"User"}}));
+    EXPECT_EQ(stored("select * from Prop"), (SqliteFile::Rows{{"10", "10", "10"}}));
+}
+
+TEST_F(DataUtilTest, AFailedQueryAnswersNullAndReadsAsAnEmptyMap) {
+    EXPECT_EQ(DataUtil::getRow("select * from Nope").getType(), Value::Type::NONE);
+    EXPECT_TRUE(log.contains(
+        "select table row failed, number:1, msg:no such table: Nope, sql:select * from Nope"));
+    EXPECT_TRUE(DataUtil::getRowMap("select * from Nope").empty());
+}
+
+TEST_F(DataUtilTest, ASecondOpenKeepsTheConnection) {
+    DataUtil::updateStarData(2, 8);
+    DataUtil::initDB("ok.db");
+    EXPECT_TRUE(log.contains("数据库已打开"));
+    EXPECT_EQ(DataUtil::getRowMap(levelQuery(8)).at("starNum").asInt(), 2);
+}
+
+class DataUtilFaultTest : public kite_test::ProgressFixture {
+protected:
+    // What the game can do without a connection: nothing is saved, nothing fails hard.
+    void expectPlayWithoutSaving() {
+        EXPECT_FALSE(DataUtil::tableIsExist("User"));
+        EXPECT_TRUE(DataUtil::getRowMap(kProps).empty());
+        EXPECT_EQ(DataUtil::getRow(kProps).getType(), Value::Type::NONE);
+        DataUtil::updatePropData("fileProp", 1);
+        DataUtil::updateStarData(3, 1);
+        EXPECT_TRUE(log.contains("插入记录失败，错误码:21 ，错误原因:no database connection"));
+        EXPECT_TRUE(log.contains("select table row failed, number:21"));
+    }
+};
+
+TEST_F(DataUtilFaultTest, NothingOpenYet) {
+    expectPlayWithoutSaving();
+}
+
+// A damaged file stays byte for byte as it was, for the player to keep or mend.
+TEST_F(DataUtilFaultTest, AFileThatIsNoDatabaseIsKeptAndNotWritten) {
+    std::string whole;
+    {
+        kite_test::ScratchFolder source;
+        kite_test::ScopedEnv elsewhere("KITE_DOCUMENTS", source.path().c_str());
+        ProgressSchema::prepare();
+        DataUtil::updatePropData("helpProp", 7);
+        DataUtil::closeDB();
+        whole = source.read("ok.db");
+    }
+    ASSERT_GT(whole.size(), 8192u);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"text", "these are the player's notes, not a database\n"},
+        {"header only", whole.substr(0, 100)},
+        {"truncated", whole.substr(0, 8192)},
+        {"garbled header", "SQLite format 3" + std::string(1, '\0') + std::string(200, '\x7f')},
+    };
+    for (const auto& c : cases) {
+        scratch.write("documents/ok.db", c.bytes);
+        kite_test::LogCapture caseLog;
+        ProgressSchema::prepare();
+        EXPECT_TRUE(caseLog.contains("数据库文件无法读取，原文件保持不变")) << c.name;
+        EXPECT_FALSE(caseLog.contains("打开数据库成功")) << c.name;
+        expectPlayWithoutSaving();
+        DataUtil::closeDB();
+        EXPECT_EQ(scratch.read("documents/ok.db"), c.bytes) << c.name;
+        EXPECT_FALSE(scratch.exists("documents/ok.db-journal")) << c.name;
+    }
+
+    // The refused file left no connection behind: a good file opens at once.
+    scratch.write("documents/ok.db", whole);
+    ProgressSchema::prepare();
+    EXPECT_EQ(DataUtil::getRowMap(kProps).at("helpProp").asInt(), 7);
+}
+
+TEST_F(DataUtilFaultTest, AnEmptyFileIsANewDatabase) {
+    scratch.write("documents/ok.db", "");
+    ProgressSchema::prepare();
+    EXPECT_EQ(DataUtil::getRowMap(kProps).at("circleProp").asInt(), 10);
+}
+
+TEST_F(DataUtilFaultTest, AFolderThatCannotBeWrittenGivesAFailedOpen) {
+    // A file where the folder should be: no one, not even root, can make the folder.
+    const std::string blocked = scratch.write("blocker", "x") + "/documents";
+    kite_test::ScopedEnv unwritable("KITE_DOCUMENTS", blocked.c_str());
+
+    ProgressSchema::prepare();
+    EXPECT_TRUE(log.contains("打开数据库失败，错误码:14 ，错误原因:unable to open database file"));
+    expectPlayWithoutSaving();
+    EXPECT_EQ(scratch.read("blocker"), "x");
+}
+
+// A child process keeps buying (read the count, write it plus one) and reports each count
+// once it is written; it is killed at random moments. Each time, the file must open whole
+// and hold the last reported count or the one being written, never anything else.
+void buyForever(int reports) {
+    DataUtil::initDB("ok.db");
+    for (;;) {
+        const ValueMap props = DataUtil::getRowMap(kProps);
+        if (props.empty()) {
+            _exit(1);
+        }
+        const int count = props.at("fileProp").asInt() + 1;
+        DataUtil::updatePropData("fileProp", count);
+        if (::write(reports, &count, sizeof count) != sizeof count) {
+            _exit(1);
+        }
+    }
+}
+
+int lastReported(int reports, int before) {
+    int count = 0;
+    while (::read(reports, &count, sizeof count) == sizeof count) {
+        before = count;
+    }
+    return before;
+}
+
+TEST_F(DataUtilFaultTest, AKilledPurchaseLeavesTheOldOrTheNewCount) {
+    ProgressSchema::prepare();
+    DataUtil::closeDB();
+    std::mt19937 random(1729);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+
+    int count = 10;
+    for (int round = 0; round < 100; ++round) {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            buyForever(pipeEnds[1]);
+        }
+        ::close(pipeEnds[1]);
+        ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the buyer stopped itself";
+        const int reported = lastReported(pipeEnds[0], count);
+        ::close(pipeEnds[0]);
+
+        SqliteFile file(databasePath());
+        ASSERT_EQ(file.text("pragma integrity_check"), "ok") << "round " << round;
+        const SqliteFile::Rows props = file.rows("select * from Prop");
+        ASSERT_EQ(props.size(), 1u) << "round " << round;
+        count = std::stoi(props[0][0]);
+        ASSERT_TRUE(count == reported || count == reported + 1)
+            << "round " << round << ": stored " << count << ", reported " << reported;
+        ASSERT_EQ(props[0][1], "10");
+        ASSERT_EQ(props[0][2], "10");
+    }
+    EXPECT_GT(count, 10);
+
+    DataUtil::initDB("ok.db");
+    EXPECT_EQ(DataUtil::getRowMap(kProps).at("fileProp").asInt(), count);
+}
+
+}  // namespace

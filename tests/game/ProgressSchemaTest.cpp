@@ -1,0 +1,89 @@
+// The first run's tables and rows, and later runs that keep what was saved.
+
+#include "game/ProgressSchema.h"
+
+#include <gtest/gtest.h>
+
+#include "game/DataUtil.h"
+#include "tests/game/ProgressFixture.h"
+#include "tests/game/SqliteFile.h"
+
+namespace {
+
+using kite_test::SqliteFile;
+
+class ProgressSchemaTest : public kite_test::ProgressFixture {};
+
+TEST_F(ProgressSchemaTest, FirstRunMakesBothTablesWithTheirStartingRows) {
+    ProgressSchema::prepare();
+    DataUtil::closeDB();
+
+    SqliteFile file(databasePath());
+    EXPECT_EQ(
+        file.rows("select name, sql from sqlite_master order by name"),
+        (SqliteFile::Rows{
+            {"Prop", "CREATE TABLE Prop(fileProp integer,helpProp integer,circleProp integer)"},
+            {"User",
+             "CREATE TABLE User(level integer,isSuo bool,starNum integer,useTime "
+             "integer,isFile bool)"}}));
+    EXPECT_EQ(file.rows("select * from Prop"), (SqliteFile::Rows{{"10", "10", "10"}}));
+
+    SqliteFile::Rows expected;
+    for (int level = 1; level <= 36; ++level) {
+        const bool savePoint = level == 1 || level == 10 || level == 19;
+        expected.push_back({std::to_string(level), level == 1 ? "false" : "true", "text", "0", "0",
+                            savePoint ? "true" : "false", "text"});
+    }
+    EXPECT_EQ(file.rows("select level, isSuo, typeof(isSuo), starNum, useTime, isFile, "
+                        "typeof(isFile) from User order by rowid"),
+              expected);
+    EXPECT_TRUE(log.contains("数据库路径：" + databasePath()));
+    EXPECT_TRUE(log.contains("打开数据库成功"));
+}
+
+TEST_F(ProgressSchemaTest, UserRowsAreOneInsertWithoutBlanks) {
+    const std::string sql = ProgressSchema::userRows();
+    EXPECT_EQ(sql.rfind("insert into User values(1,'false',0,0,'true'),(2,'true',0,0,'false'),"
+                        "(3,'true',0,0,'false'),",
+                        0),
+              0u);
+    EXPECT_NE(sql.find(",(10,'true',0,0,'true'),"), std::string::npos);
+    EXPECT_NE(sql.find(",(19,'true',0,0,'true'),"), std::string::npos);
+    EXPECT_EQ(sql.substr(sql.size() - 24), ",(36,'true',0,0,'false')");
+    EXPECT_EQ(sql.find(' ', std::string("insert into User values").size()), std::string::npos);
+}
+
+TEST_F(ProgressSchemaTest, LaterRunsCreateNothingAndKeepTheChanges) {
+    ProgressSchema::prepare();
+    DataUtil::updateStarData(3, 1);
+    DataUtil::updatePropData("circleProp", 4);
+    ProgressSchema::prepare();  // the connection stays open across scenes
+    DataUtil::closeDB();
+    ProgressSchema::prepare();  // and a fresh process opens it anew
+    DataUtil::closeDB();
+
+    EXPECT_FALSE(log.contains("创建表失败"));
+    EXPECT_FALSE(log.contains("插入记录失败"));
+    EXPECT_TRUE(log.contains("数据库已打开"));
+    SqliteFile file(databasePath());
+    EXPECT_EQ(file.text("select count(*) from User"), "36");
+    EXPECT_EQ(file.text("select starNum from User where level=1"), "3");
+    EXPECT_EQ(file.rows("select * from Prop"), (SqliteFile::Rows{{"10", "10", "4"}}));
+}
+
+TEST_F(ProgressSchemaTest, ADatabaseWithoutOneTableGetsOnlyThatTable) {
+    {
+        SqliteFile file(scratch.write("documents/ok.db", ""));
+        file.rows(ProgressSchema::kCreateUser);
+        file.rows("insert into User values(1,'false',2,40,'true')");
+    }
+    ProgressSchema::prepare();
+    DataUtil::closeDB();
+
+    SqliteFile file(databasePath());
+    EXPECT_EQ(file.rows("select * from User"),
+              (SqliteFile::Rows{{"1", "false", "2", "40", "true"}}));
+    EXPECT_EQ(file.rows("select * from Prop"), (SqliteFile::Rows{{"10", "10", "10"}}));
+}
+
+}  // namespace

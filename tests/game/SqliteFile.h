@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace kite_test {
+
+// A database file read and written with SQLite directly, beside the game's own connection.
+class SqliteFile {
+public:
+    using Rows = std::vector<std::vector<std::string>>;
+
+    // Opens (and, when missing, creates) the file; opening rolls back an interrupted write.
+    explicit SqliteFile(const std::string& path);
+    ~SqliteFile();
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+
+    // Every row as texts, SQL NULL as "NULL"; a failing statement gives one row "error: ...".
+    Rows rows(const std::string& sql) const;
+    // The first column of the first row, "" when there is none.
+    std::string text(const std::string& sql) const;
+
+private:
+    sqlite3* _db = nullptr;
+};
+
+}  // namespace kite_test
