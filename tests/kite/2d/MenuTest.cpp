@@ -78,8 +78,8 @@ TEST_F(MenuTest, AMenuFillsTheWindowAndNumbersItsItemsInOrder) {
     EXPECT_EQ(b->getLocalZOrder(), 1);
     EXPECT_TRUE(menu->isCascadeOpacityEnabled());
     // The list ends at the first null.
-    Menu* short_ = Menu::create(button("c", 0, 0), nullptr, button("d", 0, 0));
-    EXPECT_EQ(short_->getChildrenCount(), 1);
+    Menu* cut = Menu::create(button("c", 0, 0), nullptr, button("d", 0, 0));
+    EXPECT_EQ(cut->getChildrenCount(), 1);
     EXPECT_EQ(Menu::create()->getChildrenCount(), 0);
 }
 
@@ -225,8 +225,9 @@ TEST_F(MenuTest, ACallbackMayRemoveItsItemItsMenuOrItsWholeScreen) {
         int calls = 0;
         auto* item = MenuItemImage::create(kite_test::MenuFixture::picture("n.png", kNormal), "",
                                            [&](kite::Ref* sender) {
-                                               ++calls;
                                                c.remove(holder, static_cast<kite::Node*>(sender));
+                                               // Reads the closure, which the item owns.
+                                               ++calls;
                                            });
         item->setPosition(400, 800);
         Menu* own = Menu::create(item);
