@@ -180,4 +180,24 @@ void Layer::setKeypadEnabled(bool enabled) {
 void Layer::onKeyPressed(EventKeyboard::KeyCode, Event*) {}
 void Layer::onKeyReleased(EventKeyboard::KeyCode, Event*) {}
 
+// --- Older handler names ------------------------------------------------------------------
+
+bool Layer::ktTouchBegan(Touch*, Event*) {
+    return false;
+}
+
+void Layer::ktTouchMoved(Touch*, Event*) {}
+void Layer::ktTouchEnded(Touch*, Event*) {}
+void Layer::ktTouchCancelled(Touch*, Event*) {}
+void Layer::ktTouchesBegan(const std::set<Touch*>&, Event*) {}
+void Layer::ktTouchesMoved(const std::set<Touch*>&, Event*) {}
+void Layer::ktTouchesEnded(const std::set<Touch*>&, Event*) {}
+void Layer::ktTouchesCancelled(const std::set<Touch*>&, Event*) {}
+void Layer::didAccelerate(Acceleration*) {}
+void Layer::registerWithTouchDispatcher() {}
+void Layer::keyPressed(int) {}
+void Layer::keyReleased(int) {}
+void Layer::keyBackClicked() {}
+void Layer::keyMenuClicked() {}
+
 }  // namespace kite

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,22 @@ public:
     virtual void onAcceleration(Acceleration* acceleration, Event* event);
     virtual void onKeyPressed(EventKeyboard::KeyCode keyCode, Event* event);
     virtual void onKeyReleased(EventKeyboard::KeyCode keyCode, Event* event);
+
+    // The older handler names. Nothing calls them; they answer as a layer that wants nothing.
+    virtual bool ktTouchBegan(Touch* touch, Event* event);
+    virtual void ktTouchMoved(Touch* touch, Event* event);
+    virtual void ktTouchEnded(Touch* touch, Event* event);
+    virtual void ktTouchCancelled(Touch* touch, Event* event);
+    virtual void ktTouchesBegan(const std::set<Touch*>& touches, Event* event);
+    virtual void ktTouchesMoved(const std::set<Touch*>& touches, Event* event);
+    virtual void ktTouchesEnded(const std::set<Touch*>& touches, Event* event);
+    virtual void ktTouchesCancelled(const std::set<Touch*>& touches, Event* event);
+    virtual void didAccelerate(Acceleration* acceleration);
+    virtual void registerWithTouchDispatcher();
+    virtual void keyPressed(int keyCode);
+    virtual void keyReleased(int keyCode);
+    virtual void keyBackClicked();
+    virtual void keyMenuClicked();
 
 protected:
     Layer();

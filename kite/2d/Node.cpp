@@ -8,6 +8,7 @@
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/Log.h"
+#include "kite/base/Touch.h"
 #include "kite/math/MathBase.h"
 #include "kite/renderer/GLProgramState.h"
 
@@ -1351,6 +1352,10 @@ Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
     Vec3 ret;
     getNodeToWorldTransform().transformVector(nodePoint.x, nodePoint.y, 0, 1, &ret);
     return Vec2(ret.x, ret.y);
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
 }
 
 // --- Components --------------------------------------------------------------------------

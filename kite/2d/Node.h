@@ -28,6 +28,7 @@ class GLProgram;
 class GLProgramState;
 class Renderer;
 class Scene;
+class Touch;
 
 // The base of the scene graph. A node owns its children (retained) and knows
 // its parent (not retained); siblings are drawn by local z order, then by order
@@ -270,6 +271,7 @@ public:
     Mat4 transform(const Mat4& parentTransform) const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
 
     // --- Components ---
     // False when a component of that name is already there.

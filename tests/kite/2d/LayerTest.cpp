@@ -215,4 +215,31 @@ TEST_F(LayerTest, TheDefaultOneByOneLayerClaimsAndSwallows) {
     EXPECT_TRUE(journal.empty());
 }
 
+// The older handler names: nothing calls them and none of them switches a listener on.
+TEST_F(LayerTest, TheOlderHandlersDeclineAndSwitchNothingOn) {
+    kite::Layer* old = kite::Layer::create();
+    running->addChild(old);
+    auto* touch = new Touch();
+    touches.push_back(touch);
+    EXPECT_FALSE(old->ktTouchBegan(touch, nullptr));
+    old->ktTouchMoved(touch, nullptr);
+    old->ktTouchEnded(touch, nullptr);
+    old->ktTouchCancelled(touch, nullptr);
+    for (auto handler : {&kite::Layer::ktTouchesBegan, &kite::Layer::ktTouchesMoved,
+                         &kite::Layer::ktTouchesEnded, &kite::Layer::ktTouchesCancelled}) {
+        (old->*handler)({touch}, nullptr);
+    }
+    old->didAccelerate(nullptr);
+    old->registerWithTouchDispatcher();
+    old->keyPressed(6);
+    old->keyReleased(6);
+    old->keyBackClicked();
+    old->keyMenuClicked();
+    EXPECT_FALSE(old->isTouchEnabled());
+    EXPECT_FALSE(old->isKeyboardEnabled());
+    EXPECT_FALSE(old->isAccelerometerEnabled());
+    // The current handler still claims by default.
+    EXPECT_TRUE(old->onTouchBegan(touch, nullptr));
+}
+
 }  // namespace
