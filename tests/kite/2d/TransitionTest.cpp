@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "host/Clock.h"
+#include "kite/2d/LayerColor.h"
+#include "kite/2d/TransitionFade.h"
 #include "kite/2d/TransitionScene.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
+#include "kite/base/EventListenerTouchOneByOne.h"
+#include "kite/platform/GLView.h"
 #include "tests/kite/2d/NodeTestSupport.h"
 #include "tests/kite/2d/SceneTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SceneTestSurface.h"
+#include "tests/support/TrackedRef.h"
 
 namespace {
 
@@ -19,6 +26,23 @@ using kite::TransitionScene;
 using kite_test::Journal;
 using kite_test::JournalNode;
 using kite_test::JournalScene;
+
+// One frame, 1/64 s of the host clock after the last, so that the fades' times add up exactly.
+void step() {
+    host::Clock::advanceForTest(1.0 / 64);
+    Director::getInstance()->mainLoop();
+}
+
+// Frames until the scene runs, at most `limit`; answers how many it took, or -1.
+int framesUntilRunning(Scene* s, int limit) {
+    for (int n = 1; n <= limit; ++n) {
+        step();
+        if (Director::getInstance()->getRunningScene() == s) {
+            return n;
+        }
+    }
+    return -1;
+}
 
 // A transition with no effect of its own, which writes its lifecycle into the journal; a test
 // ends it by calling finish.
@@ -76,17 +100,6 @@ protected:
         director()->replaceScene(transition);
         frame();
         return transition;
-    }
-    // Frames until the scene runs, at most `limit`; answers how many it took.
-    static int framesUntilRunning(Scene* s, int limit) {
-        for (int n = 1; n <= limit; ++n) {
-            host::Clock::advanceForTest(1.0 / 64);
-            frame();
-            if (director()->getRunningScene() == s) {
-                return n;
-            }
-        }
-        return -1;
     }
     static bool dispatcherEnabled() { return director()->getEventDispatcher()->isEnabled(); }
 
@@ -180,6 +193,7 @@ TEST_F(TransitionSceneTest, RefusesANullOrRunningIncomingSceneWithALogLine) {
                           Case{"refused the running scene as the incoming scene", a}}) {
         kite_test::LogCapture log;
         EXPECT_EQ(JournalTransition::create(&journal, c.incoming), nullptr);
+        EXPECT_EQ(kite::TransitionFade::create(1, c.incoming), nullptr);
         EXPECT_TRUE(log.contains(c.logged)) << c.logged;
     }
     EXPECT_TRUE(a->isRunning());
@@ -252,6 +266,168 @@ TEST_F(TransitionSceneTest, APushDuringTheTransitionRunsThePushedSceneAndThePopR
     ASSERT_GT(framesUntilRunning(b, 3), 0);
     EXPECT_TRUE(b->isRunning());
     EXPECT_TRUE(dispatcherEnabled());
+}
+
+using kite::Color3B;
+using kite::Color4B;
+using kite::LayerColor;
+using kite::TransitionFade;
+using kite_test::Pixel;
+
+constexpr int kFadeLayerTag = static_cast<int>(0xFADEFADE);
+
+// The director's frames on the GL test surface; the fixture's scene shows red.
+class TransitionFadeTest : public kite_test::SceneTestSurface {
+protected:
+    void SetUp() override {
+        host::Clock::setForTest({1000, 0});
+        SceneTestSurface::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        red = LayerColor::create(Color4B(255, 0, 0, 255));
+        scene->addChild(red);
+    }
+
+    static Director* director() { return Director::getInstance(); }
+    static void steps(int count) {
+        for (int i = 0; i < count; ++i) {
+            step();
+        }
+    }
+    static Scene* solid(const Color4B& colour) {
+        Scene* s = Scene::create();
+        s->addChild(LayerColor::create(colour));
+        return s;
+    }
+    static Scene* green() { return solid(Color4B(0, 255, 0, 255)); }
+    Pixel centre() const {
+        const Pixel p = readPixel(32, 32);
+        return Pixel{p.r, p.g, p.b, 255};
+    }
+
+    LayerColor* red = nullptr;
+    Journal journal;
+};
+
+// The transition enters in the first frame; the fade's actions take their first step in the
+// second, and that step only starts their clock. So the fade's half-time falls on frame
+// 2 + 32 and its end on frame 2 + 64.
+TEST_F(TransitionFadeTest, FadesThroughItsColourToTheIncomingSceneWhichThenRuns) {
+    struct Case {
+        std::function<TransitionFade*(Scene*)> create;
+        Pixel middle;
+    };
+    const Case cases[] = {
+        {[](Scene* in) { return TransitionFade::create(1, in); }, Pixel{0, 0, 0, 255}},
+        {[](Scene* in) { return TransitionFade::create(1, in, Color3B(0, 0, 255)); },
+         Pixel{0, 0, 255, 255}},
+    };
+    frame();
+    for (const Case& c : cases) {
+        Scene* in = green();
+        director()->replaceScene(c.create(in));
+        steps(2);
+        EXPECT_EQ(centre(), (Pixel{255, 0, 0, 255}));
+        steps(16);
+        EXPECT_NEAR(centre().r, 128, 1);
+        steps(16);
+        EXPECT_EQ(centre(), c.middle);
+        steps(16);
+        EXPECT_NEAR(centre().g, 128, 1);
+        steps(16);
+        EXPECT_EQ(centre(), (Pixel{0, 255, 0, 255}));
+        EXPECT_NE(director()->getRunningScene(), in);
+        const int more = framesUntilRunning(in, 3);
+        EXPECT_GE(more, 1);
+        EXPECT_LE(more, 2);
+        EXPECT_EQ(centre(), (Pixel{0, 255, 0, 255}));
+
+        // The next case fades from this one's red again.
+        director()->replaceScene(solid(Color4B(255, 0, 0, 255)));
+        step();
+    }
+}
+
+TEST_F(TransitionFadeTest, EntersTheIncomingSceneOnceAndReleasesTheOutgoingOne) {
+    director()->replaceScene(kite_test::JournalScene::create(&journal, "A"));
+    frame();
+    auto* b = kite_test::JournalScene::create(&journal, "B");
+    journal.clear();
+    director()->replaceScene(TransitionFade::create(1, b));
+    step();
+    EXPECT_EQ(journal, (Journal{"A exitStart", "B enter"}));
+    journal.clear();
+    ASSERT_GT(framesUntilRunning(b, 70), 0);
+    EXPECT_EQ(journal, (Journal{"A exit", "B enterDone", "A cleanup", "A gone"}));
+    EXPECT_TRUE(b->isVisible());
+}
+
+TEST_F(TransitionFadeTest, TouchesDuringTheFadeReachNoScene) {
+    Journal touches;
+    auto listenOn = [&touches](kite::Node* node, const std::string& label) {
+        auto* listener = kite::EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [&touches, label](kite::Touch*, kite::Event*) {
+            touches.push_back(label + " began");
+            return true;
+        };
+        listener->onTouchEnded = [&touches, label](kite::Touch*, kite::Event*) {
+            touches.push_back(label + " ended");
+        };
+        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    };
+    auto tap = [] {
+        const intptr_t id = 1;
+        const float x = 32;
+        const float y = 32;
+        director()->getOpenGLView()->handleTouchesBegin(1, &id, &x, &y);
+        director()->getOpenGLView()->handleTouchesEnd(1, &id, &x, &y);
+    };
+    listenOn(red, "A");
+    frame();
+    tap();
+    EXPECT_EQ(touches, (Journal{"A began", "A ended"}));
+
+    touches.clear();
+    Scene* in = green();
+    listenOn(in->getChildren().at(1), "B");
+    director()->replaceScene(TransitionFade::create(1, in));
+    for (int frames : {1, 20, 30, 15}) {
+        steps(frames);
+        tap();
+    }
+    EXPECT_TRUE(touches.empty());
+    ASSERT_GT(framesUntilRunning(in, 3), 0);
+    tap();
+    EXPECT_EQ(touches, (Journal{"B began", "B ended"}));
+}
+
+TEST_F(TransitionFadeTest, WithNothingRunningItFadesFromAnEmptyScene) {
+    Scene* in = green();
+    auto* fade = TransitionFade::create(1, in);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_NE(fade->getOutScene(), nullptr);
+    director()->replaceScene(fade);
+    step();
+    EXPECT_EQ(centre(), (Pixel{0, 0, 0, 255}));
+    ASSERT_GT(framesUntilRunning(in, 70), 0);
+    EXPECT_EQ(centre(), (Pixel{0, 255, 0, 255}));
+}
+
+TEST_F(TransitionFadeTest, AReplaceDuringTheFadeShowsTheNewSceneAndFreesTheFadeLayer) {
+    frame();
+    director()->replaceScene(TransitionFade::create(1, green()));
+    steps(10);
+    Journal freed;
+    auto* tracker = new kite_test::TrackedRef(&freed, "fade layer");
+    director()->getRunningScene()->getChildByTag(kFadeLayerTag)->setUserObject(tracker);
+    tracker->release();
+
+    director()->replaceScene(solid(Color4B(0, 0, 255, 255)));
+    step();
+    EXPECT_EQ(freed, (Journal{"fade layer"}));
+    EXPECT_EQ(centre(), (Pixel{0, 0, 255, 255}));
+    EXPECT_TRUE(director()->getEventDispatcher()->isEnabled());
 }
 
 }  // namespace
