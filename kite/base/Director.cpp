@@ -9,6 +9,7 @@
 #include "kite/2d/AnimationCache.h"
 #include "kite/2d/Scene.h"
 #include "kite/2d/SpriteFrameCache.h"
+#include "kite/2d/TransitionScene.h"
 #include "kite/base/AsyncTaskPool.h"
 #include "kite/base/Configuration.h"
 #include "kite/base/Console.h"
@@ -272,20 +273,42 @@ void Director::resume() {
     _nextDeltaTimeZero = true;
 }
 
+namespace {
+
+void leaveScene(Scene* scene, bool cleanup) {
+    scene->onExitTransitionDidStart();
+    scene->onExit();
+    if (cleanup) {
+        scene->cleanup();
+    }
+}
+
+}  // namespace
+
+// A transition exits the scene it carries out and enters its incoming scene itself; every
+// other switch is done here. A transition left for another scene than its incoming one (a push
+// or a replace while it runs) takes its incoming scene out with it.
 void Director::setNextScene() {
-    if (_runningScene) {
-        _runningScene->onExitTransitionDidStart();
-        _runningScene->onExit();
-        if (_sendCleanupToScene) {
-            _runningScene->cleanup();
+    auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene);
+    auto* nextTransition = dynamic_cast<TransitionScene*>(_nextScene);
+    const bool carriedOut = nextTransition && nextTransition->getOutScene() == _runningScene;
+    if (_runningScene && !carriedOut) {
+        leaveScene(_runningScene, _sendCleanupToScene);
+        Scene* abandoned = runningTransition ? runningTransition->getInScene() : nullptr;
+        if (abandoned && abandoned != _nextScene && abandoned->isRunning()) {
+            leaveScene(abandoned, _sendCleanupToScene);
         }
+    }
+    if (_runningScene) {
         _runningScene->release();
     }
     _runningScene = _nextScene;
     _runningScene->retain();
     _nextScene = nullptr;
-    _runningScene->onEnter();
-    _runningScene->onEnterTransitionDidFinish();
+    if (!_runningScene->isRunning()) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
 }
 
 void Director::setRunningScene(Scene* scene) {
