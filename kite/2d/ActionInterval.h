@@ -1,6 +1,11 @@
 #pragma once
 
 #include "kite/2d/FiniteTimeAction.h"
+#include "kite/math/Vec2.h"
+#include "kite/math/Vec3.h"
+
+#include <cstdint>
+#include <initializer_list>
 
 namespace kite {
 
@@ -25,6 +30,144 @@ protected:
 
     float _elapsed = 0.0f;
     bool _firstTick = true;
+};
+
+// Runs two actions one after the other. Longer chains nest pairs from the left.
+class Sequence : public ActionInterval {
+public:
+    // A chain of the listed actions. A null entry ends the list, so a trailing nullptr is
+    // accepted; a null first action gives null.
+    template <typename... Actions>
+    static Sequence* create(FiniteTimeAction* first, Actions... rest) {
+        return createWithVariableList(first, {rest...});
+    }
+    // Null when either action is null.
+    static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
+    // Folds the list into (((first, a), b), c); a lone action is paired with an ExtraAction.
+    static Sequence* createWithVariableList(FiniteTimeAction* first,
+                                            std::initializer_list<FiniteTimeAction*> rest);
+
+    ~Sequence() override;
+
+    Sequence* clone() const override;
+    Sequence* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float progress) override;
+
+protected:
+    Sequence() = default;
+    bool initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
+
+private:
+    void finishFirst();
+
+    FiniteTimeAction* _actions[2] = {nullptr, nullptr};
+    float _split = 0.0f;
+    // The child that ran last: -1 before any, else 0 or 1.
+    int _last = -1;
+};
+
+// A wait that changes nothing.
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+
+    DelayTime* clone() const override;
+    DelayTime* reverse() const override;
+    void update(float progress) override;
+
+protected:
+    DelayTime() = default;
+};
+
+// Moves its target by a delta. Moves add up: whatever else moves the target meanwhile is kept.
+class MoveBy : public ActionInterval {
+public:
+    static MoveBy* create(float duration, const Vec3& delta);
+
+    MoveBy* clone() const override;
+    MoveBy* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+protected:
+    MoveBy() = default;
+    bool initWithDuration(float duration, const Vec3& delta);
+    // Where the move ends when nothing else moved the target.
+    virtual Vec3 endPosition() const;
+
+    Vec3 _positionDelta;
+    Vec3 _startPosition;
+    Vec3 _previousPosition;
+    // What others moved the target by since the start, kept apart so that the end is exact.
+    Vec3 _displacement;
+};
+
+// Moves its target to a position (plus whatever else moves it meanwhile).
+class MoveTo : public MoveBy {
+public:
+    // The 2D form moves to z 0.
+    static MoveTo* create(float duration, const Vec2& position);
+    static MoveTo* create(float duration, const Vec3& position);
+
+    MoveTo* clone() const override;
+    // Null: an absolute move has no reverse.
+    MoveTo* reverse() const override { return nullptr; }
+    void startWithTarget(Node* target) override;
+
+protected:
+    MoveTo() = default;
+    Vec3 endPosition() const override { return _endPosition; }
+
+private:
+    Vec3 _endPosition;
+};
+
+// Fades its target's opacity to a value; the value is truncated toward zero on the way.
+class FadeTo : public ActionInterval {
+public:
+    ~FadeTo() override;
+
+    void update(float progress) override;
+    // The fade this one was reversed from (retained): this fade ends where that one started.
+    void setReverseAction(FadeTo* action);
+
+protected:
+    FadeTo() = default;
+    bool initWithDuration(float duration, std::uint8_t opacity);
+    // Ends at the default opacity unless there is a reverse action.
+    void startFade(Node* target, std::uint8_t defaultOpacity);
+
+    std::uint8_t _toOpacity = 0;
+    std::uint8_t _fromOpacity = 0;
+    FadeTo* _reverseAction = nullptr;
+};
+
+// Fades to 255; its reverse fades back to where this fade started.
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(float duration);
+
+    FadeIn* clone() const override;
+    FadeTo* reverse() const override;
+    void startWithTarget(Node* target) override;
+
+protected:
+    FadeIn() = default;
+};
+
+// Fades to 0; its reverse fades back to where this fade started.
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float duration);
+
+    FadeOut* clone() const override;
+    FadeTo* reverse() const override;
+    void startWithTarget(Node* target) override;
+
+protected:
+    FadeOut() = default;
 };
 
 }  // namespace kite
