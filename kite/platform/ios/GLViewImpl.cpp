@@ -20,7 +20,7 @@ struct GLViewImpl::ShellInput : host::TouchReceiver,
                                 host::KeyReceiver,
                                 host::TextReceiver,
                                 host::LayoutReceiver {
-    ShellInput(GLView& view, host::GLShellView& shell) : view(view), shell(shell) {}
+    ShellInput(GLView& glView, host::GLShellView& shellView) : view(glView), shell(shellView) {}
 
     void touches(host::TouchPhase phase, int count, const intptr_t ids[], const float xs[],
                  const float ys[]) override {
