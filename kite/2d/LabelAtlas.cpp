@@ -85,18 +85,18 @@ void LabelAtlas::updateAtlasValues() {
     const auto textureWide = static_cast<float>(texture->getPixelsWide());
     const auto textureHigh = static_cast<float>(texture->getPixelsHigh());
     const float scale = _ignoreContentScaleFactor ? 1 : _director->getContentScaleFactor();
-    const float cellWide = _itemWidth * scale / textureWide;
-    const float cellHigh = _itemHeight * scale / textureHigh;
+    const float cellWide = _itemWidth * scale;
+    const float cellHigh = _itemHeight * scale;
     const Color4B color = quadColor();
     const auto length = static_cast<ssize_t>(_string.size());
 
     V3F_C4B_T2F_Quad* quads = _textureAtlas->getQuads();
     for (ssize_t i = 0; i < length; ++i) {
         const int cell = (static_cast<unsigned char>(_string[i]) - _mapStartChar) & 0xFF;
-        const float left = static_cast<float>(cell % _itemsPerRow) * cellWide;
-        const float top = static_cast<float>(cell / _itemsPerRow) * cellHigh;
-        const float right = left + cellWide;
-        const float bottom = top + cellHigh;
+        const float left = static_cast<float>(cell % _itemsPerRow) * cellWide / textureWide;
+        const float top = static_cast<float>(cell / _itemsPerRow) * cellHigh / textureHigh;
+        const float right = left + cellWide / textureWide;
+        const float bottom = top + cellHigh / textureHigh;
         const auto x0 = static_cast<float>(i * _itemWidth);
         const auto x1 = static_cast<float>((i + 1) * _itemWidth);
         const auto height = static_cast<float>(_itemHeight);

@@ -145,6 +145,15 @@ TEST_F(DirectorStatsTest, AtASteadySixtyFramesASecondTheRateSettlesAtSixty) {
     EXPECT_EQ(fpsText(), "60.0 / 0.005");
 }
 
+TEST_F(DirectorStatsTest, APausedDirectorStillRefreshesTheStatistics) {
+    director()->setDisplayStats(true);
+    director()->pause();
+    frame();
+    frameAfter(0.25);
+    // The filtered delta time: 0.1 x 0.25 + 0.9 x (0.9 x 0.016) = 0.03796.
+    EXPECT_EQ(fpsText(), "26.3 / 0.001");
+}
+
 TEST_F(DirectorStatsTest, TheCountersShowEachFramesDrawCallsAndVerticesAsSoonAsTheyChange) {
     auto* image = new kite::Image();
     const std::vector<unsigned char> white(4 * 40 * 4, 255);
