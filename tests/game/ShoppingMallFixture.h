@@ -82,11 +82,13 @@ private:
     kite::Mat4 _projection;
 };
 
-// The same on each screen, phone and tablet.
+// The same on each screen, phone and tablet. The host reads the screen once a process, so a
+// case whose screen is not the process's is skipped (ctest runs every case on its own).
 class ShoppingMallScreenFixture : public ShoppingMallFixture,
                                   public ::testing::WithParamInterface<const char*> {
 protected:
     ShoppingMallScreenFixture() : ShoppingMallFixture(GetParam()) {}
+    void SetUp() override;
 };
 
 }  // namespace kite_test
