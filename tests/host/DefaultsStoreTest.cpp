@@ -110,6 +110,34 @@ TEST_F(DefaultsStoreTest, AnUnreadableFileStartsEmptyAndIsReplacedByTheNextChang
     EXPECT_FALSE(DefaultsStore(path).objectForKey("a"));
 }
 
+// A store file that could crash every start (closing tags hidden in a processing
+// instruction pay for deep nesting) is refused, kept aside and never overwritten.
+TEST_F(DefaultsStoreTest, ARefusedFileIsMovedAsideWithoutClobberingAnEarlierOne) {
+    const int levels = 1000000;
+    std::string hostile = "<?x > ";
+    for (int i = 0; i < levels; ++i) {
+        hostile += "</array>";
+    }
+    hostile += " ?><plist version=\"1.0\">";
+    for (int i = 0; i < levels; ++i) {
+        hostile += "<array>";
+    }
+    const std::string broken = "<plist><dict><key>a</key>";
+    for (const std::string& content : {hostile, broken}) {
+        scratch.write("UserDefaults.plist", content);
+        testing::internal::CaptureStderr();
+        DefaultsStore store(path);
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_NE(logged.find("unreadable"), std::string::npos) << logged;
+        EXPECT_FALSE(store.objectForKey("a"));
+        EXPECT_FALSE(scratch.exists("UserDefaults.plist"));
+        ASSERT_TRUE(store.setObject("a", PlistValue::integer(1)));
+    }
+    EXPECT_EQ(scratch.read("UserDefaults.plist.refused"), hostile);
+    EXPECT_EQ(scratch.read("UserDefaults.plist.refused.1"), broken);
+    EXPECT_EQ(DefaultsStore(path).intForKey("a"), 1);
+}
+
 TEST_F(DefaultsStoreTest, TextTheFileCannotHoldIsRefusedAndChangesNothing) {
     DefaultsStore store(path);
     ASSERT_TRUE(store.setObject("k", PlistValue::string("good")));
