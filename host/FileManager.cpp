@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -22,6 +23,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int get() const { return _fd; }
+    int release() { return std::exchange(_fd, -1); }
     bool close() {
         int fd = _fd;
         _fd = -1;
@@ -76,10 +78,22 @@ bool FileManager::fileExistsAtPath(const std::string& path) const {
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
-std::optional<std::string> FileManager::contentsAtPath(const std::string& path) const {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+int FileManager::openRegularFile(const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info;
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return -1;
+    }
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return -1;
+    }
+    return file.release();
+}
+
+std::optional<std::string> FileManager::contentsAtPath(const std::string& path) const {
+    FileDescriptor file(openRegularFile(path));
+    if (file.get() < 0) {
         return std::nullopt;
     }
     std::string bytes;
