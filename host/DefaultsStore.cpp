@@ -133,6 +133,7 @@ void moveAside(const std::string& path) {
 }
 
 PlistValue::Dictionary load(const std::string& path) {
+    FileManager::shared().removeStaleTemporaries(path);
     if (!FileManager::shared().fileExistsAtPath(path)) {
         return {};
     }

@@ -27,6 +27,11 @@ public:
     // it over the target, so that readers, and a process killed at any moment, see either
     // the old file or the new one whole. An existing file keeps its permissions.
     bool writeAtomically(const std::string& path, const std::string& bytes) const;
+
+    // Removes the fresh files that writes to the path left beside it when the process was
+    // killed before the rename: regular files of its folder named after it with a tail of a
+    // dot and six letters or digits. Nothing else is touched.
+    void removeStaleTemporaries(const std::string& path) const;
 };
 
 }  // namespace host

@@ -138,6 +138,35 @@ TEST_F(DefaultsStoreTest, ARefusedFileIsMovedAsideWithoutClobberingAnEarlierOne)
     EXPECT_EQ(DefaultsStore(path).intForKey("a"), 1);
 }
 
+// A write killed before its rename leaves its temporary file; opening removes the store's
+// own and nothing else.
+TEST_F(DefaultsStoreTest, OpeningRemovesTheTemporariesOfKilledWrites) {
+    scratch.write("UserDefaults.plist",
+                  "<plist><dict><key>a</key><integer>4</integer></dict></plist>");
+    for (const char* stale : {"UserDefaults.plist.Ab12Z9", "UserDefaults.plist.zzzzzz"}) {
+        scratch.write(stale, "<plist><dict>");
+    }
+    const char* kept[] = {
+        "UserDefaults.plist.refused", "UserDefaults.plist.Ab12Z", "UserDefaults.plist.Ab12Z9x",
+        "UserDefaults.plist.Ab-2Z9",  "Other.plist.Ab12Z9",       "sub/UserDefaults.plist.Ab12Z9",
+    };
+    for (const char* name : kept) {
+        scratch.write(name, "mine");
+    }
+    scratch.makeFolder("UserDefaults.plist.Folder");
+
+    testing::internal::CaptureStderr();
+    DefaultsStore store(path);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store.intForKey("a"), 4);
+    EXPECT_FALSE(scratch.exists("UserDefaults.plist.Ab12Z9"));
+    EXPECT_FALSE(scratch.exists("UserDefaults.plist.zzzzzz"));
+    for (const char* name : kept) {
+        EXPECT_EQ(scratch.read(name), "mine") << name;
+    }
+    EXPECT_TRUE(scratch.exists("UserDefaults.plist.Folder"));
+}
+
 TEST_F(DefaultsStoreTest, TextTheFileCannotHoldIsRefusedAndChangesNothing) {
     DefaultsStore store(path);
     ASSERT_TRUE(store.setObject("k", PlistValue::string("good")));
