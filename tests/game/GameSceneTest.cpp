@@ -132,6 +132,32 @@ TEST_F(GameSceneBuild, NextLevelTakesTheRingCountOfTheEvent) {
     }
 }
 
+// A count the next level cannot read gives no rings, never fewer than none.
+TEST_F(GameSceneBuild, NextLevelReadsOnlyADecimalRingCount) {
+    struct Case {
+        const char* text;
+        int rings;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"7", 7, nullptr},
+        {nullptr, 0, "圆环数量缺失"},
+        {"-3", 0, "圆环数量无效：-3"},
+        {"many", 0, "圆环数量无效：many"},
+    };
+    ASSERT_TRUE(play(1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rings);
+        std::string text = c.text ? c.text : "";
+        post("succeefulUI", c.text ? text.data() : nullptr);
+        EXPECT_EQ(game->ringsLeft, c.rings);
+        EXPECT_EQ(game->ringsLabel->getString(), kite::StringUtils::format(":%d", c.rings));
+        if (c.logged) {
+            EXPECT_TRUE(logged(c.logged));
+        }
+    }
+}
+
 TEST_F(GameSceneBuild, RestartTakesTheRingCountFromTheDatabase) {
     ASSERT_TRUE(play(2));
     DataUtil::updatePropData("circleProp", 7);
