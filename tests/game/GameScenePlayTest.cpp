@@ -335,6 +335,10 @@ TEST_F(GameScenePlay, TheHelpButtonSpendsAPropOrOpensTheShop) {
     EXPECT_TRUE(director()->isPaused());
     frames(1);
     EXPECT_TRUE(running<ShoppingMall>());
+    // As the shop does when it closes.
+    director()->popScene();
+    director()->resume();
+    frames(1);
 }
 
 TEST_F(GameScenePlay, TheClockTicksDownToZeroAndStops) {
