@@ -168,10 +168,24 @@ protected:
     }
     // The unit scale of the overlays' pictures.
     static float scale() { return director()->getVisibleSize().width / 640; }
+    // Where a point at the fraction of the visible height lands in a menu scaled by the
+    // unit scale about the screen's middle.
+    static float inScaledMenu(float fy) {
+        const float h = director()->getVisibleSize().height;
+        return h / 2 + (fy * h - h / 2) * scale();
+    }
 
 private:
     ScopedEnv _screen{"KITE_SCREEN", GetParam()};
 };
+
+// The pixel showing texel (tx, ty), counted from the top left, of a width x height picture
+// centred at (cx, cy) and drawn at the scale.
+inline std::pair<int, int> texelAt(float cx, float cy, int width, int height, float tx, float ty,
+                                   float scale) {
+    return {static_cast<int>(cx + (tx + 0.5f - width / 2.0f) * scale),
+            static_cast<int>(cy + (height / 2.0f - ty - 0.5f) * scale)};
+}
 
 // Near enough for a picture's own colour after filtering and blending.
 inline bool near(const Pixel& a, const Pixel& b, int tolerance = 6) {

@@ -125,14 +125,13 @@ TEST_P(ShadeLayerScreens, SuccessShowsPanelStarsAndButtonScreens) {
     show<ShadeLayer>(100, "succeedLayer");
     const float s = scale();
     const kite::Size size = director()->getVisibleSize();
-    // The menu scales about the screen's middle, carrying its item with it.
-    const float nextY = size.height / 2 + (0.38f * size.height - size.height / 2) * s;
+    const float w = size.width;
     const auto drawn = drawnPixels({
-        {static_cast<int>(size.width / 2 - 200 * s), static_cast<int>(0.76f * size.height)},
+        kite_test::texelAt(w / 2, 0.76f * size.height, 460, 130, 30, 65, s),
         at(0.3f, 1 / 1.7f),
         at(0.5f, 1 / 1.6f),
         at(0.7f, 1 / 1.7f),
-        {static_cast<int>(size.width / 2 - 120 * s), static_cast<int>(nextY)},
+        kite_test::texelAt(w / 2, inScaledMenu(0.38f), 280, 72, 20, 36, s),
         at(0.02f, 0.02f),
     });
     EXPECT_TRUE(kite_test::near(drawn[0], kPanelRed)) << drawn[0];
