@@ -62,11 +62,14 @@ TEST_F(FailedShadeLayerTest, RestartElsewhereSpendsAPropAndMakesTheLevelASavePoi
     showFor(5, 3);
     std::string propsWhenPosted;
     std::string isFileWhenPosted;
-    director()->getEventDispatcher()->addCustomEventListener("failedUI", [&](kite::EventCustom*) {
-        propsWhenPosted = stored(kFileProp);
-        isFileWhenPosted = stored(isFile(5));
-    });
+    kite::EventDispatcher* dispatcher = director()->getEventDispatcher();
+    kite::EventListenerCustom* writes =
+        dispatcher->addCustomEventListener("failedUI", [&](kite::EventCustom*) {
+            propsWhenPosted = stored(kFileProp);
+            isFileWhenPosted = stored(isFile(5));
+        });
     pressRestart();
+    dispatcher->removeEventListener(writes);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].name, "failedUI");
     EXPECT_FALSE(posted[0].directorPaused);
@@ -74,7 +77,6 @@ TEST_F(FailedShadeLayerTest, RestartElsewhereSpendsAPropAndMakesTheLevelASavePoi
     EXPECT_EQ(isFileWhenPosted, "1");
     EXPECT_EQ(stored(isFile(6)), "false");
     expectGoneAfterTheFrame();
-    director()->getEventDispatcher()->removeCustomEventListeners("failedUI");
 }
 
 TEST_F(FailedShadeLayerTest, RestartWithoutPropsShowsOneReminderAndStaysPaused) {
