@@ -1019,6 +1019,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     // Children still test their own masks.
     const bool seenByCamera = isSeenByVisitingCamera();
     const uint32_t flags = processParentFlags(parentTransform, parentFlags, seenByCamera);
+    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
     if (_children.empty()) {
         if (seenByCamera) {
@@ -1041,6 +1043,17 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
             _children.at(i)->visit(renderer, _modelViewTransform, flags);
         }
     }
+    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void Node::visit() {
+    // A copy: the visit's push may move the stack's storage.
+    const Mat4 parentTransform = _director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    visit(_director->getRenderer(), parentTransform, FLAGS_TRANSFORM_DIRTY);
+}
+
+void Node::draw() {
+    draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY);
 }
 
 Rect Node::getBoundingBox() const {

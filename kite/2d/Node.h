@@ -211,8 +211,15 @@ public:
     // given here.
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
     // Children with z below 0 first, then this node, then the others; an
-    // invisible node hides its subtree.
+    // invisible node hides its subtree. The director's model-view stack holds the
+    // node's model-view matrix meanwhile.
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    // With the director's renderer, the top of its model-view stack and a dirty
+    // transform.
+    void visit();
+    // With the director's renderer, the node's model-view matrix and a dirty
+    // transform.
+    void draw();
     // The scene at the root of the node's parent chain; null for a node without a
     // parent (a scene included) or under a root that is no scene.
     virtual Scene* getScene() const;

@@ -14,9 +14,13 @@
 namespace kite {
 
 // What the shell view delivers, passed on to the engine: touches to the GL view, the back key
-// to the director's event dispatcher and typed text to the input-method dispatcher.
-struct GLViewImpl::ShellInput : host::TouchReceiver, host::KeyReceiver, host::TextReceiver {
-    explicit ShellInput(GLView& view) : view(view) {}
+// to the director's event dispatcher, typed text to the input-method dispatcher, and a new
+// layout as a frame drawn at once.
+struct GLViewImpl::ShellInput : host::TouchReceiver,
+                                host::KeyReceiver,
+                                host::TextReceiver,
+                                host::LayoutReceiver {
+    ShellInput(GLView& glView, host::GLShellView& shellView) : view(glView), shell(shellView) {}
 
     void touches(host::TouchPhase phase, int count, const intptr_t ids[], const float xs[],
                  const float ys[]) override {
@@ -47,7 +51,14 @@ struct GLViewImpl::ShellInput : host::TouchReceiver, host::KeyReceiver, host::Te
 
     void deleteBackward() override { IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward(); }
 
+    void viewDidLayout() override {
+        if (shell.makeCurrent()) {
+            Director::getInstance()->drawScene();
+        }
+    }
+
     GLView& view;
+    host::GLShellView& shell;
 };
 
 host::ColorFormat GLViewImpl::_pixelFormat = kEAGLColorFormatRGB565;
@@ -96,10 +107,11 @@ bool GLViewImpl::initWithEAGLView(host::GLShellView* eaglView) {
     }
     _eaglView = eaglView;
     setFrameSize(float(eaglView->pixelWidth()), float(eaglView->pixelHeight()));
-    _input = std::make_unique<ShellInput>(*this);
+    _input = std::make_unique<ShellInput>(*this, *eaglView);
     eaglView->setTouchReceiver(_input.get());
     eaglView->setKeyReceiver(_input.get());
     eaglView->setTextReceiver(_input.get());
+    eaglView->setLayoutReceiver(_input.get());
     return true;
 }
 
@@ -124,6 +136,7 @@ void GLViewImpl::disconnectShell() {
         _eaglView->setTouchReceiver(nullptr);
         _eaglView->setKeyReceiver(nullptr);
         _eaglView->setTextReceiver(nullptr);
+        _eaglView->setLayoutReceiver(nullptr);
     }
     _input.reset();
 }

@@ -12,6 +12,7 @@
 #include "host/DisplayLink.h"
 #include "host/Screen.h"
 #include "host/TestDriver.h"
+#include "kite/2d/Scene.h"
 #include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
@@ -183,6 +184,27 @@ TEST_F(GLViewImplTest, TypedTextReachesTheKeyboardOwnerOnlyWhileTheKeyboardIsOpe
     TestDriver::pumpEvents();
     EXPECT_EQ(field.typed, "héllo");
     ime->removeDelegate(&field);
+}
+
+TEST_F(GLViewImplTest, ANewLayoutOfTheShellDrawsAFrameUntilTheViewHasEnded) {
+    GLViewImpl* view = installedView();
+    Director::getInstance()->runWithScene(kite::Scene::create());
+    // The application's loop lays out its window's view; this shell has no window of the
+    // application, so the test lays it out itself.
+    const unsigned frames = Director::getInstance()->getTotalFrames();
+    ASSERT_TRUE(view->setContentScaleFactor(2));
+    shell->layoutIfNeeded();
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames + 1);
+    shell->layoutIfNeeded();
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames + 1) << "no layout, no frame";
+
+    GLViewImpl* other = GLViewImpl::createWithEAGLView(shell.get());
+    other->retain();
+    other->end();
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();  // frees it
+    shell->setNeedsLayout();
+    shell->layoutIfNeeded();
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames + 1);
 }
 
 TEST_F(GLViewImplTest, EndStopsTheDisplayLinkTakesTheShellOutAndReleasesOnce) {
