@@ -2,11 +2,15 @@
 
 #include <GLES2/gl2.h>
 
+#include <new>
 #include <string>
 #include <utility>
 
 #include "kite/2d/ActionManager.h"
 #include "kite/2d/AnimationCache.h"
+#include "kite/2d/FontFNT.h"
+#include "kite/2d/FontFreeType.h"
+#include "kite/2d/LabelAtlas.h"
 #include "kite/2d/Scene.h"
 #include "kite/2d/SpriteFrameCache.h"
 #include "kite/2d/TransitionScene.h"
@@ -16,8 +20,10 @@
 #include "kite/base/DisplayLinkDirector.h"
 #include "kite/base/EventCustom.h"
 #include "kite/base/EventDispatcher.h"
+#include "kite/base/FpsImages.h"
 #include "kite/base/Log.h"
 #include "kite/base/Scheduler.h"
+#include "kite/base/StringUtils.h"
 #include "kite/base/UserDefault.h"
 #include "kite/platform/FileUtils.h"
 #include "kite/platform/GLView.h"
@@ -38,6 +44,53 @@ constexpr double kPausedAnimationInterval = 1.0 / 4;
 constexpr ssize_t kSceneStackCapacity = 15;
 // zEye = window height / kZEyeDivisor; the border of the window lies just outside clip space.
 constexpr float kZEyeDivisor = 1.1566f;
+
+// The statistics labels: the glyph image's key, its cells from "." on, and the rows' spacing.
+const char* const kStatsGlyphsKey = "/kt_fps_images";
+constexpr int kStatsGlyphWidth = 12;
+constexpr int kStatsGlyphHeight = 32;
+constexpr char kStatsFirstGlyph = '.';
+constexpr float kStatsLineSpacing = 22;
+
+std::string labelText(const LabelAtlas* label, const char* fallback) {
+    return label ? label->getString() : fallback;
+}
+
+// Null when the glyph image does not decode.
+Texture2D* loadStatsGlyphs(TextureCache* cache) {
+    auto* image = new (std::nothrow) Image();
+    if (!image) {
+        return nullptr;
+    }
+    Texture2D* texture = nullptr;
+    if (image->initWithImageData(kt_fps_images_png, kt_fps_images_len())) {
+        texture = cache->addImage(image, kStatsGlyphsKey);
+    }
+    image->release();
+    return texture;
+}
+
+// Retained; null when it cannot be made.
+LabelAtlas* makeStatsLabel(Texture2D* glyphs, const std::string& text, float scale) {
+    LabelAtlas* label = LabelAtlas::create();
+    if (!label) {
+        return nullptr;
+    }
+    label->setIgnoreContentScaleFactor(true);
+    if (!label->initWithString(text, glyphs, kStatsGlyphWidth, kStatsGlyphHeight,
+                               kStatsFirstGlyph)) {
+        return nullptr;
+    }
+    label->retain();
+    label->setScale(scale);
+    return label;
+}
+
+void placeStatsLabel(LabelAtlas* label, const Vec2& position) {
+    if (label) {
+        label->setPosition(position);
+    }
+}
 
 // Hands every log line to the living director's console.
 void forwardToConsole(const char* line) {
@@ -120,6 +173,7 @@ void Director::setDefaultValues() {
 
 Director::~Director() {
     detail::setLogForwarder(nullptr);
+    releaseStatsLabels();
     if (_runningScene) {
         _runningScene->release();
     }
@@ -342,12 +396,18 @@ void Director::drawScene() {
         _runningScene->render(_renderer);
         _eventDispatcher->dispatchEvent(_eventAfterVisit);
     }
+    if (_displayStats) {
+        showStats();
+    }
     _renderer->render();
     _eventDispatcher->dispatchEvent(_eventAfterDraw);
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     ++_totalFrames;
     if (_openGLView) {
         _openGLView->swapBuffers();
+    }
+    if (_displayStats) {
+        calculateMPF();
     }
 }
 
@@ -370,6 +430,89 @@ void Director::calculateDeltaTime() {
         }
     }
     _lastUpdate = now;
+}
+
+// --- Statistics display -------------------------------------------------------------------
+
+void Director::showStats() {
+    if (_statsLabelsOutdated) {
+        createStatsLabel();
+        _statsLabelsOutdated = false;
+    }
+    _accumDt += _deltaTime;
+    if (!_displayStats || !_FPSLabel || !_drawnBatchesLabel || !_drawnVerticesLabel) {
+        return;
+    }
+    _filteredDeltaTime = 0.1f * _deltaTime + 0.9f * _filteredDeltaTime;
+    _frameRate = 1 / _filteredDeltaTime;
+    if (_accumDt > 0.1f) {
+        _FPSLabel->setString(StringUtils::format("%.1f / %.3f", _frameRate, _secondsPerFrame));
+        _accumDt = 0;
+    }
+    // Counted since the running scene's render began.
+    const auto batches = static_cast<unsigned long>(_renderer->getDrawnBatches());
+    const auto vertices = static_cast<unsigned long>(_renderer->getDrawnVertices());
+    if (batches != _shownBatches) {
+        _drawnBatchesLabel->setString(StringUtils::format("GL calls:%6lu", batches));
+        _shownBatches = batches;
+    }
+    if (vertices != _shownVertices) {
+        _drawnVerticesLabel->setString(StringUtils::format("GL verts:%6lu", vertices));
+        _shownVertices = vertices;
+    }
+    _drawnVerticesLabel->visit(_renderer, Mat4::IDENTITY, 0);
+    _drawnBatchesLabel->visit(_renderer, Mat4::IDENTITY, 0);
+    _FPSLabel->visit(_renderer, Mat4::IDENTITY, 0);
+}
+
+void Director::calculateMPF() {
+    host::TimeValue now;
+    if (!host::Clock::now(now)) {
+        return;
+    }
+    const long long seconds = now.seconds - _lastUpdate.seconds;
+    const long long microseconds = now.microseconds - _lastUpdate.microseconds;
+    const float frameSeconds =
+        static_cast<float>(seconds) + static_cast<float>(microseconds) / 1000000.0f;
+    _secondsPerFrame = 0.1f * frameSeconds + 0.9f * _filteredSecondsPerFrame;
+    _filteredSecondsPerFrame = _secondsPerFrame;
+}
+
+void Director::createStatsLabel() {
+    const std::string fpsText = labelText(_FPSLabel, "00.0");
+    const std::string batchesText = labelText(_drawnBatchesLabel, "000");
+    const std::string verticesText = labelText(_drawnVerticesLabel, "00000");
+    if (_FPSLabel || _drawnBatchesLabel || _drawnVerticesLabel) {
+        releaseStatsLabels();
+        _textureCache->removeTextureForKey(kStatsGlyphsKey);
+        FileUtils::getInstance()->purgeCachedEntries();
+    }
+
+    // The digits need little colour depth; the game's own textures keep the format it chose.
+    const Texture2D::PixelFormat savedFormat = Texture2D::getDefaultAlphaPixelFormat();
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    if (Texture2D* glyphs = loadStatsGlyphs(_textureCache)) {
+        const float scale = 1 / _contentScaleFactor;
+        _FPSLabel = makeStatsLabel(glyphs, fpsText, scale);
+        _drawnBatchesLabel = makeStatsLabel(glyphs, batchesText, scale);
+        _drawnVerticesLabel = makeStatsLabel(glyphs, verticesText, scale);
+    }
+    Texture2D::setDefaultAlphaPixelFormat(savedFormat);
+
+    const auto spacing =
+        static_cast<float>(static_cast<int>(kStatsLineSpacing / _contentScaleFactor));
+    const Vec2 origin = getVisibleOrigin();
+    placeStatsLabel(_FPSLabel, origin);
+    placeStatsLabel(_drawnBatchesLabel, origin + Vec2(0, spacing));
+    placeStatsLabel(_drawnVerticesLabel, origin + Vec2(0, 2 * spacing));
+}
+
+void Director::releaseStatsLabels() {
+    for (LabelAtlas** label : {&_FPSLabel, &_drawnBatchesLabel, &_drawnVerticesLabel}) {
+        if (LabelAtlas* held = std::exchange(*label, nullptr)) {
+            held->release();
+        }
+    }
 }
 
 // --- Matrix stacks ------------------------------------------------------------------------
@@ -529,6 +672,9 @@ void Director::reset() {
     _eventDispatcher->removeAllEventListeners();
     _scenesStack.clear();
     stopAnimation();
+    releaseStatsLabels();
+    FontFNT::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     purgeCaches();
 }
 

@@ -17,6 +17,7 @@ class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
+class LabelAtlas;
 class Node;
 class Renderer;
 class Scene;
@@ -157,8 +158,14 @@ public:
     double getAnimationInterval() const { return _animationInterval; }
     // Frames drawn so far.
     uint32_t getTotalFrames() const { return _totalFrames; }
+    // The frame rate, draw calls and vertices in the lower left corner, drawn after the scene.
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     bool isDisplayStats() const { return _displayStats; }
+    // The statistics labels: frame rate with seconds per frame, draw calls, vertices. Null
+    // until the first frame that shows them.
+    LabelAtlas* getFPSLabel() const { return _FPSLabel; }
+    LabelAtlas* getDrawnBatchesLabel() const { return _drawnBatchesLabel; }
+    LabelAtlas* getDrawnVerticesLabel() const { return _drawnVerticesLabel; }
     bool isSendCleanupToScene() const { return _sendCleanupToScene; }
 
     // --- Tear-down.
@@ -182,6 +189,14 @@ protected:
     // Exits the running scene and enters the next one.
     void setNextScene();
 
+    // --- Statistics display.
+    // Refreshes the statistics labels and queues them for the frame's render.
+    void showStats();
+    // Folds the time since the frame started into the seconds per frame.
+    void calculateMPF();
+    // Makes the labels over the built-in glyph image, keeping the texts of the ones before.
+    void createStatsLabel();
+
     double _animationInterval = 1.0 / 60;
     double _oldAnimationInterval = 1.0 / 60;
     // The start of the last frame.
@@ -199,6 +214,7 @@ private:
     Scene* topScene() const;
     void purgeCaches();
     void destroyTextureCache();
+    void releaseStatsLabels();
 
     std::vector<Mat4> _modelViewMatrixStack;
     std::vector<Mat4> _projectionMatrixStack;
@@ -214,8 +230,21 @@ private:
     GLView* _openGLView = nullptr;
     TextureCache* _textureCache = nullptr;
     bool _displayStats = false;
+    // Seconds since the frame-rate label was last rewritten.
+    float _accumDt = 0;
+    float _frameRate = 0;
+    LabelAtlas* _FPSLabel = nullptr;
+    LabelAtlas* _drawnBatchesLabel = nullptr;
+    LabelAtlas* _drawnVerticesLabel = nullptr;
+    // What the statistics filter and last showed, kept with the director so that a new one
+    // starts afresh with its new labels.
+    float _filteredDeltaTime = 0.016f;
+    unsigned long _shownBatches = 0;
+    unsigned long _shownVertices = 0;
+    float _filteredSecondsPerFrame = 0;
     bool _paused = false;
     uint32_t _totalFrames = 0;
+    float _secondsPerFrame = 1;
     Scene* _runningScene = nullptr;
     // Held by the scene stack only.
     Scene* _nextScene = nullptr;
