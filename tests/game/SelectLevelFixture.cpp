@@ -33,9 +33,11 @@ void SelectLevelFixture::SetUp() {
     HostAppFixture::SetUp();
     ProgressSchema::prepare();
     kite::UserDefault::getInstance()->setIntegerForKey("comeInLevel", 0);
+    log.emplace();
 }
 
 void SelectLevelFixture::TearDown() {
+    log.reset();
     HostAppFixture::TearDown();
     DataUtil::closeDB();
 }
@@ -83,10 +85,10 @@ std::vector<kite::MenuItemImage*> SelectLevelFixture::levelButtons(SelectLevel* 
     return buttons;
 }
 
-kite::MenuItemImage* SelectLevelFixture::bottomItem(SelectLevel* layer, int index) {
+kite::MenuItem* SelectLevelFixture::bottomItem(SelectLevel* layer, int index) {
     for (kite::Node* child : layer->getChildren()) {
         if (dynamic_cast<kite::Menu*>(child)) {
-            return dynamic_cast<kite::MenuItemImage*>(child->getChildren().at(index));
+            return dynamic_cast<kite::MenuItem*>(child->getChildren().at(index));
         }
     }
     return nullptr;
@@ -103,8 +105,19 @@ bool SelectLevelFixture::shows(kite::Node* node, const std::string& file) {
     return false;
 }
 
+kite::Vec2 SelectLevelFixture::toView(const kite::Vec2& gl) {
+    // The conversion is affine on the screen's plane; its corners give it.
+    kite::Director* director = kite::Director::getInstance();
+    const kite::Size size = director->getVisibleSize();
+    const kite::Vec2 topLeft = director->convertToGL(kite::Vec2::ZERO);
+    const kite::Vec2 bottomRight = director->convertToGL(kite::Vec2(size.width, size.height));
+    return kite::Vec2((gl.x - topLeft.x) * size.width / (bottomRight.x - topLeft.x),
+                      (gl.y - topLeft.y) * size.height / (bottomRight.y - topLeft.y));
+}
+
 void SelectLevelFixture::finger(host::TouchPhase phase, float x, float y) {
-    host::TestDriver::finger(shell(), phase, 1, x, h() - y);
+    const kite::Vec2 view = toView(kite::Vec2(x, y));
+    host::TestDriver::finger(shell(), phase, 1, view.x, view.y);
     host::TestDriver::pumpEvents();
 }
 

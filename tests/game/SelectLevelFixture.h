@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "extensions/ScrollView.h"
 #include "game/SelectLevel.h"
 #include "host/GLShellView.h"
+#include "kite/2d/MenuItem.h"
 #include "kite/2d/MenuItemImage.h"
 #include "kite/2d/Sprite.h"
 #include "kite/math/Vec2.h"
@@ -38,10 +40,13 @@ protected:
     static std::vector<kite::Node*> pageNodes(SelectLevel* layer);
     // The level buttons, each alone in its menu, in the order they were made.
     static std::vector<kite::MenuItemImage*> levelButtons(SelectLevel* layer);
-    static kite::MenuItemImage* bottomItem(SelectLevel* layer, int index);
+    // The bottom menu's items: achievements, share, shop, left and right arrow, music.
+    static kite::MenuItem* bottomItem(SelectLevel* layer, int index);
     // Whether the node draws the picture (through the director's texture cache).
     static bool shows(kite::Node* node, const std::string& file);
 
+    // The view point that the director converts to the GL point.
+    static kite::Vec2 toView(const kite::Vec2& gl);
     void finger(host::TouchPhase phase, float x, float y);
     void press(float x, float y);
     void pressNode(kite::Node* node);
@@ -63,7 +68,8 @@ protected:
     std::string screenName;
     ScopedEnv screenEnv;
     ScopedEnv documentsEnv{"KITE_DOCUMENTS", documents().path().c_str()};
-    LogCapture log;
+    // Made once the application runs: the director takes the log's forwarding at launch.
+    std::optional<LogCapture> log;
 };
 
 }  // namespace kite_test
