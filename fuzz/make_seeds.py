@@ -7,6 +7,7 @@ script does.
 import base64
 import gzip
 import io
+import json
 import plistlib
 import shutil
 import struct
@@ -17,6 +18,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 CORPUS = HERE / "corpus"
 PLIST_FIXTURES = HERE.parent / "tests" / "host" / "data"
+LEVEL_DATA = HERE.parent / "Resources" / "myhero.json"
 
 # Must match the key set in fuzz_ktz.cpp.
 KTZ_KEY = (0x6B697465, 0x66757A7A, 0x2D6B6579, 0x00000001)
@@ -100,6 +102,24 @@ def main():
         "fuzz_lookup_dictionary",
         "lookup.binary.plist",
         plistlib.dumps(lookup, fmt=plistlib.FMT_BINARY),
+    )
+
+    # The shipped file's first level and shape, and a small file with every member the
+    # readers know next to the kinds they refuse.
+    shipped = json.loads(LEVEL_DATA.read_text(encoding="utf-8"))
+    first = {key: shipped[key] for key in ("json", "1", "Ipad1", "pic1", "shape1")}
+    write("fuzz_level_data", "level1.json", json.dumps(first, ensure_ascii=False).encode())
+    write(
+        "fuzz_level_data",
+        "members.json",
+        (
+            '{"json": "seed", "1": [{"inttag": 5, "picName": "gamescene/a.png", '
+            '"positionX": 500, "positionY": 780, "rotation": -30}, {}, 7, '
+            '{"inttag": 5.5, "picName": "../a.png", "positionX": "1"}], '
+            '"pic1": [{"id": 5, "pictureName": "gamescene/5.png", "isCover": true}, '
+            '{"id": 4294967296, "pictureName": "/etc/passwd", "isCover": 1}], '
+            '"shape1": [{"s1": 2550, "s2": 7, "s9": null}]}\n'
+        ).encode(),
     )
 
     archive = io.BytesIO()

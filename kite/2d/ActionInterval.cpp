@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace kite {
 
@@ -164,6 +165,53 @@ void Sequence::update(float progress) {
     _last = found;
 }
 
+// --- RepeatForever ---
+
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    if (!action) {
+        log("RepeatForever: cannot repeat a null action");
+        return nullptr;
+    }
+    auto* repeat = new RepeatForever();
+    action->retain();
+    repeat->_innerAction = action;
+    return autoreleased(repeat);
+}
+
+RepeatForever::~RepeatForever() {
+    if (_innerAction) {
+        _innerAction->release();
+    }
+}
+
+RepeatForever* RepeatForever::clone() const {
+    return create(_innerAction->clone());
+}
+
+RepeatForever* RepeatForever::reverse() const {
+    return create(_innerAction->reverse());
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _innerAction->startWithTarget(target);
+}
+
+void RepeatForever::step(float dt) {
+    _innerAction->step(dt);
+    if (!_innerAction->isDone()) {
+        return;
+    }
+    float duration = _innerAction->getDuration();
+    float excess = _innerAction->getElapsed() - duration;
+    if (excess > duration) {
+        excess = fmodf(excess, duration);
+    }
+    _innerAction->startWithTarget(_target);
+    _innerAction->step(0.0f);
+    _innerAction->step(excess);
+}
+
 // --- DelayTime ---
 
 DelayTime* DelayTime::create(float duration) {
@@ -181,6 +229,81 @@ DelayTime* DelayTime::reverse() const {
 }
 
 void DelayTime::update(float) {}
+
+// --- RotateTo ---
+
+namespace {
+
+// Writes the start, the turn and the end for one axis: the start is reduced below one whole
+// turn and the turn is the short way round (one correction each way, as a 720° turn shows).
+void calculateAngle(float destination, float& start, float& difference, float& end) {
+    start = fmodf(start, 360.0f);
+    difference = destination - start;
+    end = destination;
+    if (difference > 180.0f) {
+        difference -= 360.0f;
+        end -= 360.0f;
+    }
+    if (difference < -180.0f) {
+        difference += 360.0f;
+        end += 360.0f;
+    }
+}
+
+}  // namespace
+
+RotateTo* RotateTo::create(float duration, float angle) {
+    auto* action = new RotateTo();
+    action->initWithDuration(duration, Vec3(angle, angle, 0.0f), false);
+    return autoreleased(action);
+}
+
+RotateTo* RotateTo::create(float duration, const Vec3& angle3D) {
+    auto* action = new RotateTo();
+    action->initWithDuration(duration, angle3D, true);
+    return autoreleased(action);
+}
+
+bool RotateTo::initWithDuration(float duration, const Vec3& angle, bool is3D) {
+    ActionInterval::initWithDuration(duration);
+    _dstAngle = angle;
+    _is3D = is3D;
+    return true;
+}
+
+RotateTo* RotateTo::clone() const {
+    auto* action = new RotateTo();
+    action->initWithDuration(_duration, _dstAngle, _is3D);
+    return autoreleased(action);
+}
+
+void RotateTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _startAngle = _is3D ? target->getRotation3D()
+                        : Vec3(target->getRotationSkewX(), target->getRotationSkewY(), 0.0f);
+    calculateAngle(_dstAngle.x, _startAngle.x, _diffAngle.x, _endAngle.x);
+    calculateAngle(_dstAngle.y, _startAngle.y, _diffAngle.y, _endAngle.y);
+    calculateAngle(_dstAngle.z, _startAngle.z, _diffAngle.z, _endAngle.z);
+}
+
+Vec3 RotateTo::angleAt(float progress) const {
+    return progress >= 1.0f ? _endAngle : add(_startAngle, scale(_diffAngle, progress));
+}
+
+void RotateTo::update(float progress) {
+    if (!_target) {
+        return;
+    }
+    Vec3 angle = angleAt(progress);
+    if (_is3D) {
+        _target->setRotation3D(angle);
+    } else if (_startAngle.x == _startAngle.y && _diffAngle.x == _diffAngle.y) {
+        _target->setRotation(angle.x);
+    } else {
+        _target->setRotationSkewX(angle.x);
+        _target->setRotationSkewY(angle.y);
+    }
+}
 
 // --- MoveBy, MoveTo ---
 
@@ -246,6 +369,49 @@ void MoveTo::startWithTarget(Node* target) {
     _positionDelta = subtract(_endPosition, target->getPosition3D());
 }
 
+// --- Blink ---
+
+Blink* Blink::create(float duration, int times) {
+    auto* action = new Blink();
+    action->initWithDuration(duration);
+    if (times >= 0) {
+        action->_times = times;
+    } else {
+        log("Blink: a blink count of %d is not kept; the count stays 0", times);
+    }
+    return autoreleased(action);
+}
+
+Blink* Blink::clone() const {
+    return create(_duration, _times);
+}
+
+Blink* Blink::reverse() const {
+    return create(_duration, _times);
+}
+
+void Blink::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _originalState = target->isVisible();
+}
+
+void Blink::stop() {
+    if (_target) {
+        _target->setVisible(_originalState);
+    }
+    ActionInterval::stop();
+}
+
+void Blink::update(float progress) {
+    if (!_target || isDone()) {
+        return;
+    }
+    // With no blinks the slice is infinite and the target stays hidden.
+    float slice = 1.0f / static_cast<float>(_times);
+    float m = fmodf(progress, slice);
+    _target->setVisible(m > slice / 2.0f);
+}
+
 // --- Fades ---
 
 FadeTo::~FadeTo() {
@@ -257,6 +423,8 @@ FadeTo::~FadeTo() {
 bool FadeTo::initWithDuration(float duration, std::uint8_t opacity) {
     ActionInterval::initWithDuration(duration);
     _toOpacity = opacity;
+    // Until this fade has run, a fade reversed from it goes to the other end.
+    _fromOpacity = 255 - opacity;
     return true;
 }
 

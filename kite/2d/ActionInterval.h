@@ -68,6 +68,27 @@ private:
     int _last = -1;
 };
 
+// Runs an action again and again, carrying the time past the end of one round into the next.
+class RepeatForever : public ActionInterval {
+public:
+    // Null for a null action.
+    static RepeatForever* create(ActionInterval* action);
+
+    ~RepeatForever() override;
+
+    RepeatForever* clone() const override;
+    RepeatForever* reverse() const override;
+    bool isDone() const override { return false; }
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+
+protected:
+    RepeatForever() = default;
+
+private:
+    ActionInterval* _innerAction = nullptr;
+};
+
 // A wait that changes nothing.
 class DelayTime : public ActionInterval {
 public:
@@ -79,6 +100,34 @@ public:
 
 protected:
     DelayTime() = default;
+};
+
+// Turns its target to an angle in degrees, the short way round.
+class RotateTo : public ActionInterval {
+public:
+    // Turns the rotation's x and y skews together.
+    static RotateTo* create(float duration, float angle);
+    static RotateTo* create(float duration, const Vec3& angle3D);
+
+    RotateTo* clone() const override;
+    // Null: an absolute turn has no reverse.
+    RotateTo* reverse() const override { return nullptr; }
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+protected:
+    RotateTo() = default;
+
+private:
+    bool initWithDuration(float duration, const Vec3& angle, bool is3D);
+    // At the end exactly the destination, give or take the whole turn the short way dropped.
+    Vec3 angleAt(float progress) const;
+
+    bool _is3D = false;
+    Vec3 _dstAngle;
+    Vec3 _startAngle;
+    Vec3 _diffAngle;
+    Vec3 _endAngle;
 };
 
 // Moves its target by a delta. Moves add up: whatever else moves the target meanwhile is kept.
@@ -122,6 +171,26 @@ protected:
 
 private:
     Vec3 _endPosition;
+};
+
+// Shows and hides its target `times` times, then restores the visibility it had.
+class Blink : public ActionInterval {
+public:
+    // A negative count is not kept: the count stays 0, which keeps the target hidden.
+    static Blink* create(float duration, int times);
+
+    Blink* clone() const override;
+    Blink* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float progress) override;
+
+protected:
+    Blink() = default;
+
+private:
+    int _times = 0;
+    bool _originalState = false;
 };
 
 // Fades its target's opacity to a value; the value is truncated toward zero on the way.

@@ -1,12 +1,14 @@
 #include "kite/2d/ActionInstant.h"
 #include "kite/2d/ActionManager.h"
 #include "kite/2d/Node.h"
+#include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
 #include "kite/base/PoolManager.h"
 #include "tests/support/TrackedRef.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,6 +59,22 @@ TEST_F(ActionInstantTest, ClonesAndReversesAreNewCallbacksOfTheSameKind) {
         EXPECT_TRUE(copy->isDone());
     }
     EXPECT_EQ(calls, (std::vector<Node*>{node, node}));
+}
+
+TEST_F(ActionInstantTest, ACallbackHoldsItsObjectAndSharesItWithItsClones) {
+    std::vector<std::string> gone;
+    auto* owner = new kite_test::TrackedRef(&gone, "owner");
+    CallFunc* action = CallFunc::create(nullptr);
+    action->retain();
+    action->initWithTarget(owner);
+    CallFunc* copy = action->clone();
+    copy->retain();
+    owner->release();
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    action->release();
+    EXPECT_TRUE(gone.empty());
+    copy->release();
+    EXPECT_EQ(gone, std::vector<std::string>{"owner"});
 }
 
 }  // namespace
