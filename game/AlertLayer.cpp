@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "game/DataUtil.h"
 #include "game/GameScene.h"
+#include "game/Overlay.h"
+#include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
-#include "game/ShadeLayer.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
 #include "kite/base/Director.h"
@@ -80,7 +80,7 @@ int AlertLayer::lastSavePointBefore(int level) {
     }
     while (level > 2) {
         --level;
-        if (overlay::boolField(DataUtil::getRowMap(overlay::levelQuery(level)), "isFile")) {
+        if (progress::boolField(progress::levelRow(level), "isFile")) {
             return level;
         }
     }

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "game/DataUtil.h"
-#include "game/ShadeLayer.h"
+#include "game/Overlay.h"
+#include "game/ProgressRows.h"
 #include "kite/2d/LabelAtlas.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
@@ -29,7 +30,7 @@ kite::Vec2 point(double x, double y) {
 }
 
 int readCount(const char* column) {
-    return overlay::intField(DataUtil::getRowMap(overlay::kPropQuery), column);
+    return progress::intField(progress::propRow(), column);
 }
 
 }  // namespace
