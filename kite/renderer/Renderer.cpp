@@ -277,8 +277,8 @@ void Renderer::prefetchCommands(const std::vector<RenderCommand*>& commands, siz
     // touched during the visit, so each costs cache misses here. Asking for a command's
     // lines a few places ahead, and for its quads (read from the command, by then arrived)
     // half as far ahead, overlaps those misses.
-    constexpr size_t kCommandDistance = 8;
-    constexpr size_t kQuadDistance = 4;
+    constexpr size_t kCommandDistance = 16;
+    constexpr size_t kQuadDistance = 8;
     if (index + kCommandDistance < commands.size()) {
         const char* command = reinterpret_cast<const char*>(commands[index + kCommandDistance]);
         __builtin_prefetch(command);
@@ -290,8 +290,10 @@ void Renderer::prefetchCommands(const std::vector<RenderCommand*>& commands, siz
         if (command->getType() == RenderCommand::Type::QUAD_COMMAND) {
             const char* quads =
                 reinterpret_cast<const char*>(static_cast<const QuadCommand*>(command)->getQuads());
+            // A quad is 96 bytes, on two or three lines.
             __builtin_prefetch(quads);
             __builtin_prefetch(quads + 64);
+            __builtin_prefetch(quads + sizeof(V3F_C4B_T2F_Quad) - 1);
         }
     }
 }
