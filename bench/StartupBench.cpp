@@ -9,7 +9,9 @@
 // figure is the CPU cost of our code and of the GL calls it makes):
 //     build/release/bench/StartupBench
 //     GALLIUM_NOOP=1 build/release/bench/StartupBench
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -24,10 +26,14 @@
 #include <vector>
 
 #include "app/ios/AppController.h"
+#include "extensions/ScrollView.h"
+#include "game/GameScene.h"
 #include "game/LogoScene.h"
 #include "game/SelectLevel.h"
 #include "host/Clock.h"
 #include "host/TestDriver.h"
+#include "kite/2d/Menu.h"
+#include "kite/2d/MenuItemImage.h"
 #include "kite/2d/Scene.h"
 #include "kite/2d/TransitionFade.h"
 #include "kite/base/AutoreleasePool.h"
@@ -65,6 +71,56 @@ double residentFileMegabytes() {
     return 0;
 }
 
+// One reading of the process's memory, in MB: resident in all, resident anonymous (heap,
+// the driver's textures and framebuffers, thread stacks) and resident file-backed (the
+// libraries' code), and what the C heap has handed out and not had back.
+struct MemorySample {
+    double rss = 0;
+    double anon = 0;
+    double file = 0;
+    double heapInUse = 0;
+
+    static MemorySample now() {
+        MemorySample sample;
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            readField(line, "VmRSS:", &sample.rss);
+            readField(line, "RssAnon:", &sample.anon);
+            readField(line, "RssFile:", &sample.file);
+        }
+        const struct mallinfo2 heap = mallinfo2();
+        sample.heapInUse = double(heap.uordblks + heap.hblkhd) / (1024 * 1024);
+        return sample;
+    }
+
+private:
+    static void readField(const std::string& line, const char* name, double* megabytes) {
+        const size_t length = std::char_traits<char>::length(name);
+        if (line.compare(0, length, name) == 0) {
+            *megabytes = std::stod(line.substr(length)) / 1024;
+        }
+    }
+};
+
+// The frame whose sample had the most resident memory, and that sample.
+class PeakMemory {
+public:
+    void sample(int frame) {
+        const MemorySample sample = MemorySample::now();
+        if (sample.rss > _peak.rss) {
+            _peak = sample;
+            _frame = frame;
+        }
+    }
+    const MemorySample& peak() const { return _peak; }
+    int frame() const { return _frame; }
+
+private:
+    MemorySample _peak;
+    int _frame = 0;
+};
+
 // The game launched as its program launches it, in the host's test mode.
 class Game {
 public:
@@ -84,6 +140,13 @@ public:
     static void frame() {
         host::Clock::advanceForTest(1.0 / 60);
         host::TestDriver::stepFrame();
+    }
+    // A frame and the driver's work for it. On the test clock frames come much faster than
+    // llvmpipe rasterises them at the tablet's size, and Mesa then queues dozens of frames'
+    // worth of binned drawing; the display link's pace never lets the game do that.
+    static void finishedFrame() {
+        frame();
+        glFinish();
     }
 
 private:
@@ -150,6 +213,83 @@ void BM_LaunchToFirstGridFrame(benchmark::State& state) {
     state.counters["library_rss_MB"] = residentFileMegabytes();
 }
 
+SelectLevel* runningGrid() {
+    for (kite::Node* child : kite::Director::getInstance()->getRunningScene()->getChildren()) {
+        if (auto* grid = dynamic_cast<SelectLevel*>(child)) {
+            return grid;
+        }
+    }
+    return nullptr;
+}
+
+// The grid's first level button: the first one-item menu on the grid's pages.
+kite::MenuItem* levelOneButton(SelectLevel* grid) {
+    if (!grid) {
+        return nullptr;
+    }
+    for (kite::Node* child : grid->getChildren()) {
+        auto* pager = dynamic_cast<kite::extension::ScrollView*>(child);
+        if (!pager) {
+            continue;
+        }
+        for (kite::Node* node : pager->getContainer()->getChildren()) {
+            if (dynamic_cast<kite::Menu*>(node) && node->getChildren().size() == 1) {
+                return dynamic_cast<kite::MenuItem*>(node->getChildren().at(0));
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool playIsRunning() {
+    kite::Scene* scene = kite::Director::getInstance()->getRunningScene();
+    const auto& children = scene->getChildren();
+    return std::any_of(children.begin(), children.end(),
+                       [](kite::Node* n) { return dynamic_cast<GameScene*>(n); });
+}
+
+// The memory of one game from launch through the level grid into level 1, sampled after
+// every frame. Run it alone (--benchmark_filter=Memory) for a fresh process: later
+// launches reuse what the allocator kept from earlier ones.
+void BM_MemoryIntoLevelOne(benchmark::State& state) {
+    PeakMemory peak;
+    MemorySample grid;
+    int frames = 0;
+    for (auto _ : state) {
+        Game game;
+        if (!game.launched()) {
+            state.SkipWithError("the game did not launch");
+            return;
+        }
+        const std::vector<std::string> pictures = listedPictures();
+        while (!game.gridDrawn() || !allCached(pictures)) {
+            Game::finishedFrame();
+            peak.sample(++frames);
+        }
+        grid = MemorySample::now();
+        kite::MenuItem* button = levelOneButton(runningGrid());
+        if (!button) {
+            state.SkipWithError("the grid has no level button");
+            return;
+        }
+        button->activate();
+        // The play scene's own fade, then a second of play.
+        for (int played = 0; !playIsRunning() || played < 60; played += playIsRunning()) {
+            Game::finishedFrame();
+            peak.sample(++frames);
+        }
+    }
+    const MemorySample& top = peak.peak();
+    state.counters["peak_rss_MB"] = top.rss;
+    state.counters["peak_anon_MB"] = top.anon;
+    state.counters["peak_file_MB"] = top.file;
+    state.counters["peak_heap_MB"] = top.heapInUse;
+    state.counters["peak_frame"] = peak.frame();
+    state.counters["grid_rss_MB"] = grid.rss;
+    state.counters["level1_rss_MB"] = MemorySample::now().rss;
+    state.counters["hwm_MB"] = peakResidentMegabytes();
+}
+
 // Every listed picture decoded and uploaded into a cache of its own: the work the loader
 // thread and the main thread's collector share during the logo.
 void BM_PreloadEveryListedPicture(benchmark::State& state) {
@@ -200,6 +340,7 @@ void BM_SceneBuilds(benchmark::State& state) {
     state.counters["of_delays"] = seconds / double(state.iterations()) / kDelaySeconds;
 }
 
+BENCHMARK(BM_MemoryIntoLevelOne)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LaunchToFirstGridFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_PreloadEveryListedPicture)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_SceneBuilds)->Unit(benchmark::kMillisecond)->UseManualTime();
