@@ -23,6 +23,10 @@ struct TextureCache::ImageInfo {
 
 namespace {
 
+// The collector takes one image a frame; decoding much further ahead would only hold
+// decoded pixels in memory. A few in hand keep the collector from ever waiting on a decode.
+constexpr int kDecodedAhead = 4;
+
 void releaseImage(Image* image) {
     if (image != nullptr) {
         image->release();
@@ -115,6 +119,7 @@ void TextureCache::addImageAsync(const std::string& path,
             std::lock_guard<std::mutex> lock(_requestMutex);
             _needQuit = false;
         }
+        setQuitting(false);
         _loadingThread = std::make_unique<std::thread>(&TextureCache::loadImage, this);
     }
     if (_asyncRefCount == 0) {
@@ -161,15 +166,36 @@ void TextureCache::loadImage() {
         known = known || hasPendingResultFor(request->filename);
         Image* image = nullptr;
         if (!known) {
+            waitForRoomToDecode();
             image = new Image();
             if (!image->initWithImageFileThreadSafe(request->filename)) {
                 image->release();
                 image = nullptr;
             }
         }
-        std::lock_guard<std::mutex> lock(_imageInfoMutex);
-        _imageInfoQueue.push_back(new ImageInfo{request, image});
+        pushResult(request, image);
     }
+}
+
+void TextureCache::waitForRoomToDecode() {
+    std::unique_lock<std::mutex> lock(_imageInfoMutex);
+    _resultTaken.wait(lock, [this] { return _decodedWaiting < kDecodedAhead || _quitting; });
+}
+
+void TextureCache::pushResult(AsyncStruct* request, Image* image) {
+    std::lock_guard<std::mutex> lock(_imageInfoMutex);
+    _imageInfoQueue.push_back(new ImageInfo{request, image});
+    if (image != nullptr) {
+        ++_decodedWaiting;
+    }
+}
+
+void TextureCache::setQuitting(bool quitting) {
+    {
+        std::lock_guard<std::mutex> lock(_imageInfoMutex);
+        _quitting = quitting;
+    }
+    _resultTaken.notify_one();
 }
 
 void TextureCache::addImageAsyncCallBack(float /*dt*/) {
@@ -181,7 +207,11 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/) {
         }
         info = _imageInfoQueue.front();
         _imageInfoQueue.pop_front();
+        if (info->image != nullptr) {
+            --_decodedWaiting;
+        }
     }
+    _resultTaken.notify_one();
     AsyncStruct* request = info->asyncStruct;
     Texture2D* texture = nullptr;
     const auto cached = _textures.find(request->filename);
@@ -272,6 +302,7 @@ void TextureCache::waitForQuit() {
         _needQuit = true;
     }
     _sleepCondition.notify_one();
+    setQuitting(true);
     _loadingThread->join();
     _loadingThread.reset();
     freeAsyncQueues();
@@ -301,6 +332,7 @@ void TextureCache::freeAsyncQueues() {
         delete info;
     }
     _imageInfoQueue.clear();
+    _decodedWaiting = 0;
     if (_asyncRefCount > 0) {
         _asyncRefCount = 0;
         Director::getInstance()->getScheduler()->unschedule(

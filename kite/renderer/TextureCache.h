@@ -73,6 +73,9 @@ private:
     void addImageAsyncCallBack(float dt);
     void loadImage();
     bool hasPendingResultFor(const std::string& fullPath);
+    void waitForRoomToDecode();
+    void pushResult(AsyncStruct* request, Image* image);
+    void setQuitting(bool quitting);
     // A new texture made from the image, cached under the key (the cache then owns its
     // reference) when it uploaded; otherwise uncached, with the reference the caller's.
     Texture2D* makeTexture(Image* image, const std::string& key);
@@ -88,6 +91,12 @@ private:
     // Guarded by _imageInfoMutex; never held together with another of the locks.
     std::deque<ImageInfo*> _imageInfoQueue;
     std::mutex _imageInfoMutex;
+    // The decoded images in _imageInfoQueue. The loader waits on _resultTaken while there
+    // are enough of them, unless it is told to quit (_quitting, the same flag as _needQuit
+    // but under this lock, since the two locks are never held together).
+    int _decodedWaiting = 0;
+    bool _quitting = false;
+    std::condition_variable _resultTaken;
     int _asyncRefCount = 0;
     // Changed only on the GL thread, always under _texturesMutex; the loader reads it under
     // the lock too.

@@ -258,6 +258,49 @@ TEST_F(TextureCacheTest, AsyncResultsArriveOnePerFrameInRequestOrder) {
     EXPECT_NE(third.texture, nullptr);
 }
 
+// The loader stops a few decoded images ahead of the collector, which takes one a frame;
+// every request is still delivered, in order, and a quit is not held up by the wait.
+TEST_F(TextureCacheTest, TheLoaderDecodesOnlyAFewImagesAheadOfTheCollector) {
+    constexpr int kRequests = 12;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kRequests; ++i) {
+        paths.push_back(picture("p" + std::to_string(i) + ".png"));
+    }
+    std::vector<Delivery> deliveries(kRequests);
+    for (int i = 0; i < kRequests; ++i) {
+        cache->addImageAsync("p" + std::to_string(i) + ".png", into(deliveries[size_t(i)]));
+    }
+    ASSERT_TRUE(files->waitForRead(paths[3]));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(files->reads(paths[5]), 0);
+
+    ASSERT_TRUE(framesUntil([&] { return deliveries.back().called; }));
+    for (int i = 0; i < kRequests; ++i) {
+        const Delivery& delivery = deliveries[size_t(i)];
+        ASSERT_TRUE(delivery.called) << i;
+        EXPECT_EQ(delivery.texture, cache->getTextureForKey(paths[size_t(i)])) << i;
+        if (i > 0) {
+            EXPECT_LT(deliveries[size_t(i) - 1].frame, delivery.frame) << i;
+        }
+    }
+}
+
+TEST_F(TextureCacheTest, WaitForQuitDecodesTheRestEvenWithDecodedImagesWaiting) {
+    constexpr int kRequests = 10;
+    for (int i = 0; i < kRequests; ++i) {
+        picture("p" + std::to_string(i) + ".png");
+        cache->addImageAsync("p" + std::to_string(i) + ".png", nullptr);
+    }
+    ASSERT_TRUE(files->waitForRead(resources.at("p3.png")));
+    cache->waitForQuit();
+    EXPECT_EQ(files->reads(resources.at("p9.png")), 1);
+
+    Delivery later;
+    cache->addImageAsync("p0.png", into(later));
+    EXPECT_TRUE(framesUntil([&] { return later.called; }));
+    EXPECT_NE(later.texture, nullptr);
+}
+
 TEST_F(TextureCacheTest, ARequestWhoseEarlierResultWaitsGetsThatTextureWithoutDecoding) {
     const std::string a = picture("a.png");
     const std::string b = picture("b.png");
