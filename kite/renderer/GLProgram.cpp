@@ -260,7 +260,11 @@ void GLProgram::parseUniforms() {
             uniform.name.erase(bracket);
         }
         uniform.location = gl.getUniformLocation(_program, uniform.name.c_str());
-        gl.getError();
+        const GLenum error = gl.getError();
+        if (error != GL_NO_ERROR) {
+            log("GLProgram: error 0x%x looking up uniform %s of program %u", error,
+                uniform.name.c_str(), _program);
+        }
         _userUniforms[uniform.name] = uniform;
     }
 }
