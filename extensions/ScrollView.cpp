@@ -107,15 +107,7 @@ void ScrollView::setTouchEnabled(bool enabled) {
     }
     _touchEnabled = enabled;
     if (enabled) {
-        auto* listener = EventListenerTouchOneByOne::create();
-        listener->onTouchBegan = [this](Touch* touch, Event* event) {
-            return onTouchBegan(touch, event);
-        };
-        listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-        listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-        listener->onTouchCancelled = [this](Touch* touch, Event* event) {
-            onTouchCancelled(touch, event);
-        };
+        auto* listener = createOneByOneTouchListener();
         _touchListener = listener;
         _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
     } else {
@@ -344,19 +336,10 @@ Rect ScrollView::getViewRect() const {
     return Rect(origin.x, origin.y, _viewSize.width * scaleX, _viewSize.height * scaleY);
 }
 
-bool ScrollView::hasVisibleParents() const {
-    for (const Node* p = _parent; p; p = p->getParent()) {
-        if (!p->isVisible()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // --- Touches -------------------------------------------------------------------------------
 
 bool ScrollView::onTouchBegan(Touch* touch, Event*) {
-    if (!isVisible() || !hasVisibleParents()) {
+    if (!isShownWithAncestors()) {
         return false;
     }
     if (static_cast<size_t>(_touches.size()) >= kMostTouches || _touchMoved ||

@@ -77,7 +77,6 @@ public:
 
     // The view's window in world points.
     Rect getViewRect() const;
-    bool hasVisibleParents() const;
 
     // Nodes other than the container go into the container, so they scroll with it.
     using Layer::addChild;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 
 #include "host/Audio.h"
@@ -68,6 +69,9 @@ int Application::main(std::unique_ptr<ApplicationDelegate> delegate) {
 }
 
 bool Application::launch(std::unique_ptr<ApplicationDelegate> delegate) {
+    // Past a file-size limit (RLIMIT_FSIZE) a write would end the process with SIGXFSZ.
+    // Ignored, the write fails with EFBIG, the writer logs it, and the old file stays.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!_eventsUp) {
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "host: SDL events init failed: %s\n", SDL_GetError());

@@ -37,7 +37,8 @@ public:
     static int main(std::unique_ptr<ApplicationDelegate> delegate);
 
     // The steps of main, which tests take one at a time in place of the loop.
-    // Answers what the delegate's launch answered.
+    // Answers what the delegate's launch answered. Launching ignores SIGXFSZ, so that a
+    // write past a file-size limit fails instead of ending the process.
     bool launch(std::unique_ptr<ApplicationDelegate> delegate);
     // Handles the events that are queued, waiting up to `waitSeconds` for the first.
     void pumpEvents(double waitSeconds = 0);

@@ -1,9 +1,14 @@
 #include "host/DefaultsStore.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <utility>
 
 #include "host/FileManager.h"
@@ -15,6 +20,7 @@ namespace host {
 namespace {
 
 constexpr const char* kStoreFileName = "UserDefaults.plist";
+constexpr int kMaxRefusedCopies = 100;
 
 int saturatedInt(double value) {
     if (std::isnan(value)) {
@@ -109,7 +115,25 @@ bool isStorable(const PlistValue& value) {
     }
 }
 
+// Keeps a file the store cannot read for whoever wants to look into it, under a name that
+// says so and that no earlier refused file holds, so that the next change cannot replace it.
+void moveAside(const std::string& path) {
+    for (int copy = 0; copy < kMaxRefusedCopies; ++copy) {
+        const std::string aside =
+            path + ".refused" + (copy == 0 ? std::string() : "." + std::to_string(copy));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            std::fprintf(stderr, "host: kept it as %s\n", aside.c_str());
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    std::fprintf(stderr, "host: cannot move %s aside: %s\n", path.c_str(), std::strerror(errno));
+}
+
 PlistValue::Dictionary load(const std::string& path) {
+    FileManager::shared().removeStaleTemporaries(path);
     if (!FileManager::shared().fileExistsAtPath(path)) {
         return {};
     }
@@ -117,6 +141,7 @@ PlistValue::Dictionary load(const std::string& path) {
     if (!root || root->kind() != PlistValue::Kind::Dictionary) {
         std::fprintf(stderr, "host: the settings in %s are unreadable; starting empty\n",
                      path.c_str());
+        moveAside(path);
         return {};
     }
     return std::move(root->entries());

@@ -17,8 +17,10 @@ public:
     // preferred languages registered under "AppleLanguages".
     static DefaultsStore& standard();
 
-    // Over the given file; a missing file is an empty store, an unreadable one too (with a
-    // log line on standard error), and the next change replaces it.
+    // Over the given file; a missing file is an empty store, an unreadable one too: it is
+    // logged on standard error and renamed to path + ".refused" (".refused.1" and on when
+    // that name is taken), never over an earlier one. Temporary files that killed writes
+    // left beside the file are removed first.
     explicit DefaultsStore(std::string path);
 
     // Fallbacks answered for keys the file does not hold; never written.

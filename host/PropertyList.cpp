@@ -385,41 +385,105 @@ PlistHandle toNode(const PlistValue& value, int depth) {
 }
 
 // libplist builds and frees XML lists by recursion too, so a file nested a million arrays
-// deep overflows the stack. Counts the open arrays and dictionaries of the text, passing over
-// comments and character data, and refuses nesting that reading would refuse anyway.
-bool xmlNestingIsBounded(const char* bytes, size_t size) {
-    const std::string_view text(bytes, size);
-    auto startsAt = [&](size_t at, std::string_view word) {
-        return text.compare(at, word.size(), word) == 0;
-    };
-    auto skipPast = [&](size_t at, std::string_view end) {
-        const size_t found = text.find(end, at);
-        return found == std::string_view::npos ? text.size() : found + end.size();
-    };
-    int open = 0;
-    size_t at = text.find('<');
-    while (at != std::string_view::npos) {
-        if (startsAt(at, "<!--")) {
-            at = skipPast(at, "-->");
-        } else if (startsAt(at, "<![CDATA[")) {
-            at = skipPast(at, "]]>");
-        } else if (startsAt(at, "<array") || startsAt(at, "<dict")) {
-            const size_t close = skipPast(at, ">");
-            const bool empty = close >= 2 && text[close - 2] == '/';
-            if (!empty && ++open > kMaxDepth + 1) {
+// deep overflows the stack. This counts the open arrays and dictionaries of the text and
+// refuses nesting that reading would refuse anyway. It has to lex the text as libplist does,
+// or closing tags the reader passes over would pay for real nesting: a processing instruction
+// ends at "?>", a DOCTYPE at its first ">" or, with an internal subset, at "]>", and a tag at
+// its ">", all three passing over double-quoted text; a comment ends at "-->" and character
+// data at "]]>". Where the reader stops with an error, nothing after it is read, so how the
+// rest is counted does not matter.
+class XmlNestingScan {
+public:
+    explicit XmlNestingScan(std::string_view text) : _text(text) {}
+
+    bool isBounded() const {
+        size_t open = 0;
+        for (size_t at = _text.find('<'); at < _text.size(); at = _text.find('<', at)) {
+            at = pastMarkup(at, open);
+            if (open > size_t{kMaxDepth} + 1) {
                 return false;
             }
-            at = close;
-        } else if (startsAt(at, "</array") || startsAt(at, "</dict")) {
-            --open;
-            at = skipPast(at, ">");
-        } else {
-            at = skipPast(at, ">");
         }
-        at = text.find('<', at);
+        return true;
     }
-    return true;
-}
+
+private:
+    bool startsAt(size_t at, std::string_view word) const {
+        return _text.compare(at, word.size(), word) == 0;
+    }
+
+    // The first place from `at` on where `matches` holds, passing over double-quoted text;
+    // the end of the text when there is none.
+    template <class Matches>
+    size_t findOutsideQuotes(size_t at, Matches matches) const {
+        while (at < _text.size() && !matches(at)) {
+            if (_text[at] == '"') {
+                at = std::min(_text.find('"', at + 1), _text.size());
+            }
+            ++at;
+        }
+        return std::min(at, _text.size());
+    }
+
+    size_t pastOutsideQuotes(size_t at, std::string_view end) const {
+        const size_t found = findOutsideQuotes(at, [&](size_t i) { return startsAt(i, end); });
+        return std::min(found + end.size(), _text.size());
+    }
+
+    size_t past(size_t at, std::string_view end) const {
+        const size_t found = _text.find(end, at);
+        return found == std::string_view::npos ? _text.size() : found + end.size();
+    }
+
+    // Past the markup that starts at the '<' at `at`, with the arrays and dictionaries it
+    // opens or closes counted in `open`, which never drops below zero.
+    size_t pastMarkup(size_t at, size_t& open) const {
+        if (startsAt(at, "<?")) {
+            return pastOutsideQuotes(at + 1, "?>");
+        }
+        if (startsAt(at, "<!--")) {
+            return past(at + 4, "-->");
+        }
+        if (startsAt(at, "<![CDATA[")) {
+            return past(at + 9, "]]>");
+        }
+        if (startsAt(at, "<!DOCTYPE")) {
+            return pastDoctype(at + 9);
+        }
+        return pastTag(at + 1, open);
+    }
+
+    size_t pastDoctype(size_t at) const {
+        const size_t stop =
+            findOutsideQuotes(at, [&](size_t i) { return _text[i] == '[' || _text[i] == '>'; });
+        if (stop < _text.size() && _text[stop] == '[') {
+            return pastOutsideQuotes(stop, "]>");
+        }
+        return std::min(stop + 1, _text.size());
+    }
+
+    size_t pastTag(size_t at, size_t& open) const {
+        const size_t nameEnd = std::min(_text.find_first_of(" \t\r\n<>", at), _text.size());
+        const size_t end = findOutsideQuotes(
+            nameEnd, [&](size_t i) { return _text[i] == '<' || _text[i] == '>'; });
+        if (end == _text.size() || _text[end] == '<') {
+            return end;  // the reader refuses a tag cut short
+        }
+        std::string_view name = _text.substr(at, nameEnd - at);
+        const bool empty = _text[end - 1] == '/';
+        if (empty && !name.empty() && name.back() == '/') {
+            name.remove_suffix(1);
+        }
+        if (!empty && (name == "array" || name == "dict")) {
+            ++open;
+        } else if ((name == "/array" || name == "/dict") && open > 0) {
+            --open;
+        }
+        return end + 1;
+    }
+
+    std::string_view _text;
+};
 
 }  // namespace
 
@@ -430,7 +494,7 @@ std::optional<PlistValue> parsePropertyList(const char* bytes, size_t size) {
     const bool passes =
         plist_is_binary(bytes, static_cast<uint32_t>(size))
             ? BinaryListCheck(reinterpret_cast<const unsigned char*>(bytes), size).passes()
-            : xmlNestingIsBounded(bytes, size);
+            : XmlNestingScan(std::string_view(bytes, size)).isBounded();
     if (!passes) {
         return std::nullopt;
     }

@@ -60,18 +60,32 @@ void Layer::setTouchEnabled(bool enabled) {
     }
 }
 
+EventListenerTouchOneByOne* Layer::createOneByOneTouchListener() {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* touch, Event* event) {
+        return onTouchBegan(touch, event);
+    };
+    listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+    listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    listener->onTouchCancelled = [this](Touch* touch, Event* event) {
+        onTouchCancelled(touch, event);
+    };
+    return listener;
+}
+
+bool Layer::isShownWithAncestors() const {
+    for (const Node* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void Layer::addTouchListener() {
     if (_touchMode == Touch::DispatchMode::ONE_BY_ONE) {
-        auto* listener = EventListenerTouchOneByOne::create();
+        auto* listener = createOneByOneTouchListener();
         listener->setSwallowTouches(_swallowsTouches);
-        listener->onTouchBegan = [this](Touch* touch, Event* event) {
-            return onTouchBegan(touch, event);
-        };
-        listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-        listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-        listener->onTouchCancelled = [this](Touch* touch, Event* event) {
-            onTouchCancelled(touch, event);
-        };
         _touchListener = listener;
     } else {
         auto* listener = EventListenerTouchAllAtOnce::create();

@@ -13,6 +13,7 @@ namespace kite {
 class Acceleration;
 class Event;
 class EventListener;
+class EventListenerTouchOneByOne;
 
 // A node that can switch on listeners for touches, keys and the accelerometer, bound to its
 // own overridable handlers. The listeners are bound to the layer in the event dispatcher: they
@@ -80,6 +81,12 @@ public:
 
 protected:
     Layer();
+
+    // A one-by-one listener whose four callbacks are this layer's own handlers; the caller sets
+    // swallowing and registers it.
+    EventListenerTouchOneByOne* createOneByOneTouchListener();
+    // Whether this layer and every node above it are visible: touches go only to what is shown.
+    bool isShownWithAncestors() const;
 
     bool _touchEnabled = false;
     bool _accelerometerEnabled = false;

@@ -59,16 +59,8 @@ bool Menu::initWithArray(const Vector<MenuItem*>& items) {
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
 
-    auto* listener = EventListenerTouchOneByOne::create();
+    auto* listener = createOneByOneTouchListener();
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* touch, Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-    listener->onTouchCancelled = [this](Touch* touch, Event* event) {
-        onTouchCancelled(touch, event);
-    };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
 }
@@ -104,17 +96,8 @@ bool Menu::isOpacityModifyRGB() const {
 
 // --- Touches ------------------------------------------------------------------------------
 
-bool Menu::isShownOnScreen() const {
-    for (const Node* node = this; node; node = node->getParent()) {
-        if (!node->isVisible()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool Menu::onTouchBegan(Touch* touch, Event*) {
-    if (_state != State::WAITING || !_enabled || !isShownOnScreen()) {
+    if (_state != State::WAITING || !_enabled || !isShownWithAncestors()) {
         return false;
     }
     _selectedItem = getItemForTouch(touch);

@@ -56,7 +56,6 @@ protected:
 
 private:
     static Menu* createWithItems(std::initializer_list<MenuItem*> items);
-    bool isShownOnScreen() const;
 };
 
 }  // namespace kite

@@ -679,6 +679,11 @@ void Director::reset() {
 }
 
 void Director::purgeCaches() {
+    // The texture loader reads files through the file utilities: it must be gone, with the
+    // requests it has not started, before they are.
+    if (_textureCache) {
+        _textureCache->stopLoader();
+    }
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();

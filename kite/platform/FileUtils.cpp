@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 
+#include "host/FileManager.h"
 #include "kite/base/Log.h"
 #include "kite/base/ZipUtils.h"
 #include "kite/platform/ios/FileUtilsApple.h"
@@ -55,10 +56,15 @@ std::string withTrailingSlash(std::string path) {
 MallocBuffer readRegularFile(const std::string& path, const char* mode, bool terminate,
                              size_t* size) {
     *size = 0;
-    FileHandle file(std::fopen(path.c_str(), mode));
-    struct stat info;
-    if (!file || ::fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) ||
-        std::fseek(file.get(), 0, SEEK_END) != 0) {
+    const int fd = host::FileManager::openRegularFile(path);
+    FileHandle file(fd < 0 ? nullptr : ::fdopen(fd, mode));
+    if (!file) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return nullptr;
+    }
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
         return nullptr;
     }
     long length = std::ftell(file.get());

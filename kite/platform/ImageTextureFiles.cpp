@@ -599,7 +599,14 @@ bool Image::initWithBlockTextureFile(const BlockTextureFile& file) {
     }
 
     // Decoded into one zeroed buffer, level after level, so that unknown codes and partial
-    // blocks at the edges leave zero pixels.
+    // blocks at the edges leave zero pixels. The buffer holds every level, so the pixel cap
+    // of a single image applies to all of them together: a header alone asks for it.
+    if (decodedBytes / 4 > MAX_PIXELS) {
+        log("Image: %s texture of %d x %d pixels with %d levels refused (%llu pixels in all, "
+            "more than %llu)",
+            file.container, file.width, file.height, count, ull(decodedBytes / 4), ull(MAX_PIXELS));
+        return false;
+    }
     Buffer pixels(static_cast<unsigned char*>(calloc(size_t(decodedBytes), 1)));
     if (!pixels) {
         log("Image: no memory for the %llu bytes of a %s texture", ull(decodedBytes),

@@ -277,6 +277,18 @@ void TextureCache::waitForQuit() {
     freeAsyncQueues();
 }
 
+void TextureCache::stopLoader() {
+    std::deque<AsyncStruct*> dropped;
+    {
+        std::lock_guard<std::mutex> lock(_requestMutex);
+        dropped.swap(_asyncStructQueue);
+    }
+    for (AsyncStruct* request : dropped) {
+        delete request;
+    }
+    waitForQuit();
+}
+
 // After the join: nothing else touches the queues any more.
 void TextureCache::freeAsyncQueues() {
     for (AsyncStruct* request : _asyncStructQueue) {

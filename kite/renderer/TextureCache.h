@@ -57,6 +57,10 @@ public:
     // Lets the loader thread finish the queued requests and joins it. Results not yet
     // handed to the GL thread are dropped.
     void waitForQuit();
+    // Drops the requests the loader thread has not started, lets it finish the one in hand
+    // and joins it; no callback is called. For tear-down, before the singletons the loader
+    // reads through go.
+    void stopLoader();
 
     // One line per texture, then a summary line.
     std::string getCachedTextureInfo() const;

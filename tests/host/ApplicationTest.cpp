@@ -2,14 +2,23 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/DefaultsStore.h"
 #include "host/DisplayLink.h"
 #include "host/TestDriver.h"
 #include "host/Window.h"
 #include "tests/host/HostTestApp.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -172,6 +181,56 @@ TEST(Application, ALaunchThatFailsIsAnswered) {
     };
     EXPECT_FALSE(TestDriver::launch(std::make_unique<Failing>()));
     TestDriver::terminate();
+}
+
+// Under a file-size limit, a write past it raises SIGXFSZ, which ends the process unless
+// the host ignores it. Each launch runs in a child process with a limit that the settings
+// write below crosses.
+TEST(Application, AWritePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    // Writes in its launch; the application frees it before main returns.
+    class Writer : public host::ApplicationDelegate {
+    public:
+        Writer(std::string path, bool& wrote) : _path(std::move(path)), _wrote(wrote) {}
+
+    private:
+        bool didFinishLaunching() override {
+            _wrote = host::DefaultsStore(_path).setObject(
+                "big", host::PlistValue::string(std::string(100000, 'x')));
+            return false;
+        }
+        std::string _path;
+        bool& _wrote;
+    };
+    const struct {
+        const char* how;
+        void (*launch)(std::unique_ptr<host::ApplicationDelegate>);
+    } launches[] = {
+        {"Application::main", [](auto delegate) { Application::main(std::move(delegate)); }},
+        {"TestDriver::launch", [](auto delegate) { TestDriver::launch(std::move(delegate)); }},
+    };
+    const std::string old =
+        "<plist version=\"1.0\"><dict><key>a</key><integer>1</integer></dict></plist>";
+    for (const auto& l : launches) {
+        kite_test::ScratchFolder scratch;
+        const std::string path = scratch.write("UserDefaults.plist", old);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            bool wrote = true;
+            testing::internal::CaptureStderr();
+            l.launch(std::make_unique<Writer>(path, wrote));
+            const bool logged = testing::internal::GetCapturedStderr().find(std::strerror(EFBIG)) !=
+                                std::string::npos;
+            ::_exit(!wrote && logged ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << l.how << ": " << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "exit");
+        EXPECT_EQ(scratch.read("UserDefaults.plist"), old) << l.how;
+    }
 }
 
 TEST(Application, OpenURLRefusesAnythingButTheWeb) {

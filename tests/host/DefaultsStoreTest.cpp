@@ -110,6 +110,63 @@ TEST_F(DefaultsStoreTest, AnUnreadableFileStartsEmptyAndIsReplacedByTheNextChang
     EXPECT_FALSE(DefaultsStore(path).objectForKey("a"));
 }
 
+// A store file that could crash every start (closing tags hidden in a processing
+// instruction pay for deep nesting) is refused, kept aside and never overwritten.
+TEST_F(DefaultsStoreTest, ARefusedFileIsMovedAsideWithoutClobberingAnEarlierOne) {
+    const int levels = 1000000;
+    std::string hostile = "<?x > ";
+    for (int i = 0; i < levels; ++i) {
+        hostile += "</array>";
+    }
+    hostile += " ?><plist version=\"1.0\">";
+    for (int i = 0; i < levels; ++i) {
+        hostile += "<array>";
+    }
+    const std::string broken = "<plist><dict><key>a</key>";
+    for (const std::string& content : {hostile, broken}) {
+        scratch.write("UserDefaults.plist", content);
+        testing::internal::CaptureStderr();
+        DefaultsStore store(path);
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_NE(logged.find("unreadable"), std::string::npos) << logged;
+        EXPECT_FALSE(store.objectForKey("a"));
+        EXPECT_FALSE(scratch.exists("UserDefaults.plist"));
+        ASSERT_TRUE(store.setObject("a", PlistValue::integer(1)));
+    }
+    EXPECT_EQ(scratch.read("UserDefaults.plist.refused"), hostile);
+    EXPECT_EQ(scratch.read("UserDefaults.plist.refused.1"), broken);
+    EXPECT_EQ(DefaultsStore(path).intForKey("a"), 1);
+}
+
+// A write killed before its rename leaves its temporary file; opening removes the store's
+// own and nothing else.
+TEST_F(DefaultsStoreTest, OpeningRemovesTheTemporariesOfKilledWrites) {
+    scratch.write("UserDefaults.plist",
+                  "<plist><dict><key>a</key><integer>4</integer></dict></plist>");
+    for (const char* stale : {"UserDefaults.plist.Ab12Z9", "UserDefaults.plist.zzzzzz"}) {
+        scratch.write(stale, "<plist><dict>");
+    }
+    const char* kept[] = {
+        "UserDefaults.plist.refused", "UserDefaults.plist.Ab12Z", "UserDefaults.plist.Ab12Z9x",
+        "UserDefaults.plist.Ab-2Z9",  "Other.plist.Ab12Z9",       "sub/UserDefaults.plist.Ab12Z9",
+    };
+    for (const char* name : kept) {
+        scratch.write(name, "mine");
+    }
+    scratch.makeFolder("UserDefaults.plist.Folder");
+
+    testing::internal::CaptureStderr();
+    DefaultsStore store(path);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store.intForKey("a"), 4);
+    EXPECT_FALSE(scratch.exists("UserDefaults.plist.Ab12Z9"));
+    EXPECT_FALSE(scratch.exists("UserDefaults.plist.zzzzzz"));
+    for (const char* name : kept) {
+        EXPECT_EQ(scratch.read(name), "mine") << name;
+    }
+    EXPECT_TRUE(scratch.exists("UserDefaults.plist.Folder"));
+}
+
 TEST_F(DefaultsStoreTest, TextTheFileCannotHoldIsRefusedAndChangesNothing) {
     DefaultsStore store(path);
     ASSERT_TRUE(store.setObject("k", PlistValue::string("good")));

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "host/PropertyList.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WriterlessFifo.h"
 
 namespace {
 
@@ -53,6 +55,20 @@ TEST(FileManager, ContentsOfRegularFilesOnly) {
     EXPECT_EQ(files.contentsAtPath(scratch.write("big", big)), big);
     EXPECT_FALSE(files.contentsAtPath(scratch.makeFolder("folder")));
     EXPECT_FALSE(files.contentsAtPath(scratch.at("missing")));
+}
+
+// Opening a FIFO for reading waits for a writer: the reader would hang.
+TEST(FileManager, AFifoInPlaceOfAFileIsRefusedWithoutBlocking) {
+    ScratchFolder scratch;
+    const kite_test::WriterlessFifo fifo(scratch.at("settings.plist"));
+    bool refused = false;
+    EXPECT_TRUE(fifo.readReturns([&] {
+        refused = !FileManager::shared().contentsAtPath(fifo.path()) &&
+                  !host::readPropertyListFile(fifo.path());
+    }));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(FileManager::openRegularFile(fifo.path()), -1);
+    EXPECT_EQ(FileManager::openRegularFile("/dev/null"), -1);
 }
 
 TEST(FileManager, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {

@@ -132,6 +132,47 @@ TEST(PropertyList, XmlNestingPastTheLimitIsRefused) {
     }
 }
 
+// Closing tags that the reader passes over must not pay for real nesting: each case hides
+// them where libplist's lexer skips text, either all in front of the nesting or one at each
+// level. Five levels deep the reader takes every case, so the hidden tags really are
+// skipped; a million levels deep, each is refused before libplist recurses.
+TEST(PropertyList, XmlNestingCannotBeHiddenFromTheDepthCheck) {
+    const struct {
+        const char* where;
+        const char* before;  // around one closing tag per level, in front of the list
+        const char* after;
+        const char* level;  // or after each level's opening tag
+    } cases[] = {
+        {"processing instruction past a '>'", "<?x > ", " ?>", ""},
+        {"processing instruction, quoted '?>'", "<?x a=\"?>", "\" ?>", ""},
+        {"DOCTYPE internal subset", "<!DOCTYPE plist [ <!ELEMENT a (b)> ", " ]>", ""},
+        {"DOCTYPE subset, quoted ']>'", "<!DOCTYPE plist [ <!ENTITY e \"]>", "\"> ]>", ""},
+        {"instruction at each level", "", "", "<?x > </array> ?>"},
+        {"DOCTYPE at each level", "", "", "<!DOCTYPE x [ > </array> ]>"},
+        {"quoted attribute at each level", "", "", "<integer a=\"></array>\">1</integer>"},
+    };
+    for (const auto& c : cases) {
+        for (int levels : {5, 1000000}) {
+            std::string xml = c.before;
+            for (int i = 0; *c.before && i < levels; ++i) {
+                xml += "</array>";
+            }
+            xml += c.after;
+            xml += "<plist version=\"1.0\">";
+            for (int i = 0; i < levels; ++i) {
+                xml += "<array>";
+                xml += c.level;
+            }
+            for (int i = 0; i < levels; ++i) {
+                xml += "</array>";
+            }
+            xml += "</plist>";
+            EXPECT_EQ(host::parsePropertyList(xml.data(), xml.size()).has_value(), levels == 5)
+                << c.where << ", " << levels << " levels";
+        }
+    }
+}
+
 // A binary list of `levels` arrays, each naming the next `fanOut` times, the last one
 // holding `leaves` references to one shared string.
 std::string chainedBinaryList(int levels, int fanOut, int leaves) {

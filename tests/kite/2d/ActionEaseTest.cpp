@@ -4,6 +4,8 @@
 #include "kite/base/Director.h"
 #include "kite/base/PoolManager.h"
 
+#include "tests/kite/2d/RecordingAction.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,31 +18,7 @@ using kite::ActionEase;
 using kite::ActionInterval;
 using kite::Node;
 
-// Records every progress it is updated with, and its starts and stops.
-class Recorder : public ActionInterval {
-public:
-    static Recorder* create(float duration) {
-        auto* action = new Recorder();
-        action->initWithDuration(duration);
-        action->autorelease();
-        return action;
-    }
-    Recorder* clone() const override { return create(_duration); }
-    Recorder* reverse() const override { return create(_duration); }
-    void startWithTarget(Node* target) override {
-        ActionInterval::startWithTarget(target);
-        ++starts;
-    }
-    void stop() override {
-        ActionInterval::stop();
-        ++stops;
-    }
-    void update(float progress) override { progress_.push_back(progress); }
-
-    std::vector<float> progress_;
-    int starts = 0;
-    int stops = 0;
-};
+using Recorder = kite_test::RecordingAction;
 
 // The base ease, which passes the time through.
 class PlainEase : public ActionEase {

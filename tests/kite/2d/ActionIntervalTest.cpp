@@ -9,6 +9,8 @@
 #include "tests/kite/2d/SceneTestSupport.h"
 #include "tests/support/LogCapture.h"
 
+#include "tests/kite/2d/RecordingAction.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -54,31 +56,7 @@ float visible(const Node* node) {
     return node->isVisible() ? 1.0f : 0.0f;
 }
 
-// Records every progress it is updated with, and its starts and stops.
-class Recorder : public kite::ActionInterval {
-public:
-    static Recorder* create(float duration) {
-        auto* action = new Recorder();
-        action->initWithDuration(duration);
-        action->autorelease();
-        return action;
-    }
-    Recorder* clone() const override { return create(_duration); }
-    Recorder* reverse() const override { return create(_duration); }
-    void startWithTarget(Node* target) override {
-        ActionInterval::startWithTarget(target);
-        ++starts;
-    }
-    void stop() override {
-        ActionInterval::stop();
-        ++stops;
-    }
-    void update(float progress) override { progress_.push_back(progress); }
-
-    std::vector<float> progress_;
-    int starts = 0;
-    int stops = 0;
-};
+using Recorder = kite_test::RecordingAction;
 
 // One action stepped by a fixed clock, with the reading after each step until it is done. The
 // first step drops its delta, so step k stands at time (k - 1) × dt. The last reading, taken

@@ -1,5 +1,6 @@
 #include "kite/base/UserDefault.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -274,6 +276,22 @@ TEST_F(UserDefaultTest, SurvivesBeingKilledAtAnyMomentWhileWriting) {
         before = after;
     }
     EXPECT_GT(before.front(), 0);
+
+    // A clean restart clears what the killed writes left beside the file.
+    host::DefaultsStore restarted(storePath());
+    EXPECT_EQ(restarted.intForKey("k0"), before.front());
+    std::vector<std::string> leftovers;
+    auto closeFolder = [](DIR* folder) { ::closedir(folder); };
+    std::unique_ptr<DIR, decltype(closeFolder)> documents(
+        ::opendir(folder().at("documents").c_str()), closeFolder);
+    ASSERT_TRUE(documents);
+    while (const dirent* entry = ::readdir(documents.get())) {
+        const std::string name = entry->d_name;
+        if (name.rfind("UserDefaults.plist.", 0) == 0) {
+            leftovers.push_back(name);
+        }
+    }
+    EXPECT_EQ(leftovers, std::vector<std::string>{});
 }
 
 }  // namespace

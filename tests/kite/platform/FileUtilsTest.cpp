@@ -11,10 +11,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "kite/base/ZipUtils.h"
 #include "tests/kite/platform/FileUtilsFixture.h"
+#include "tests/support/WriterlessFifo.h"
 
 namespace {
 
@@ -178,6 +180,32 @@ TEST_F(FileUtilsTest, WholeFileReads) {
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(size, 6);
     EXPECT_EQ(std::memcmp(bytes.get(), binary.data(), 6), 0);
+}
+
+// Opening a FIFO for reading waits for a writer: the texture loader, then the cache's join,
+// or the main thread in addImage would hang.
+TEST_F(FileUtilsTest, WholeFileReadersRefuseAFifoWithoutBlocking) {
+    const kite_test::WriterlessFifo fifo(resources().at("stuck.png"));
+    const struct {
+        const char* reader;
+        std::function<bool()> refuses;
+    } readers[] = {
+        {"getDataFromFile", [&] { return files->getDataFromFile("stuck.png").isNull(); }},
+        {"getStringFromFile", [&] { return files->getStringFromFile(fifo.path()).empty(); }},
+        {"getFileData",
+         [&] {
+             ssize_t size = 0;
+             return files->getFileData("stuck.png", "rb", &size) == nullptr && size == 0;
+         }},
+        {"getValueMapFromFile", [&] { return files->getValueMapFromFile("stuck.png").empty(); }},
+        {"getValueVectorFromFile",
+         [&] { return files->getValueVectorFromFile("stuck.png").empty(); }},
+    };
+    for (const auto& r : readers) {
+        bool refused = false;
+        EXPECT_TRUE(fifo.readReturns([&] { refused = r.refuses(); })) << r.reader;
+        EXPECT_TRUE(refused) << r.reader;
+    }
 }
 
 TEST_F(FileUtilsTest, ExistenceAndSizes) {

@@ -261,6 +261,8 @@ TEST_F(ImageTextureFiles, DDSRefusals) {
         {"a level cut short", ddsFile(8, 8, 2, "DXT1", Bytes(39, 0)),
          "DDS level 1 needs 40 bytes, the file holds 39"},
         {"huge side", ddsFile(65536, 1, 1, "DXT1", {}), "too large"},
+        {"unknown code, levels past the pixel cap", ddsFile(16384, 16384, 15, "ABCD", {}),
+         "more than 268435456"},
         {"17 levels", ddsFile(4, 4, 17, "DXT1", {}), "declares 17 mipmap levels"},
     });
 }
@@ -299,11 +301,14 @@ TEST_F(ImageTextureFiles, KTXRefusals) {
     putLE32(hugeKeyValues, 60, 0xFFFFFFF0);
     Bytes seventeen = ktxFile(kAtcRGB, 4, 4, {Bytes(8, 0)});
     putLE32(seventeen, 56, 17);
+    Bytes hugeUnknown = ktxFile(0x1234, 16384, 16384, {Bytes(4, 0)});
+    putLE32(hugeUnknown, 56, 15);
     expectRefused({
         {"key-value data past the end", hugeKeyValues, "shorter than its header"},
         {"a level cut short", ktxFile(kAtcRGB, 8, 8, {Bytes(31, 0)}),
          "KTX level 0 needs 32 bytes, the file holds 31"},
         {"17 levels", seventeen, "declares 17 mipmap levels"},
+        {"unknown format, levels past the pixel cap", hugeUnknown, "more than 268435456"},
     });
 }
 

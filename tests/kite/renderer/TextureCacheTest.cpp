@@ -69,6 +69,8 @@ public:
         std::lock_guard<std::mutex> lock(_mutex);
         return readsLocked(fullPath);
     }
+    // Whether any file utilities exist, without making them.
+    static bool exist() { return s_sharedFileUtils != nullptr; }
 
 private:
     int readsLocked(const std::string& fullPath) const {
@@ -96,7 +98,9 @@ protected:
     }
 
     void TearDown() override {
-        files->letGo();
+        if (files != nullptr) {
+            files->letGo();
+        }
         if (cache != nullptr) {
             cache->release();
         }
@@ -354,6 +358,26 @@ TEST_F(TextureCacheTest, WaitForQuitFinishesTheQueueAndDeliversNothingAfter) {
     Delivery later;
     cache->addImageAsync("a.png", into(later));
     EXPECT_TRUE(framesUntil([&] { return later.called; }));
+}
+
+// The reset destroys the file utilities. A loader still at work would read through them
+// freed, or make them anew on its own thread; it is stopped first, its queue dropped.
+TEST_F(TextureCacheTest, ResettingTheDirectorStopsTheLoaderBeforeTheFileUtilitiesGo) {
+    constexpr int kRequests = 500;
+    for (int i = 0; i < kRequests; ++i) {
+        picture("p" + std::to_string(i) + ".png");
+    }
+    TextureCache* shared = kite::Director::getInstance()->getTextureCache();
+    std::vector<Delivery> deliveries(kRequests);
+    for (int i = 0; i < kRequests; ++i) {
+        shared->addImageAsync("p" + std::to_string(i) + ".png", into(deliveries[size_t(i)]));
+    }
+    kite::Director::getInstance()->reset();
+    files = nullptr;  // gone with the reset
+    EXPECT_FALSE(GatedFileUtils::exist());
+    for (const Delivery& delivery : deliveries) {
+        EXPECT_FALSE(delivery.called);
+    }
 }
 
 TEST_F(TextureCacheTest, ReleasingTheCacheWithRequestsOutstandingStopsTheLoader) {
