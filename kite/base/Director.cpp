@@ -440,13 +440,13 @@ void Director::showStats() {
         _statsLabelsOutdated = false;
     }
     _accumDt += _deltaTime;
-    if (!_displayStats || !_FPSLabel || !_drawnBatchesLabel || !_drawnVerticesLabel) {
+    if (!_displayStats || !_fpsLabel || !_drawnBatchesLabel || !_drawnVerticesLabel) {
         return;
     }
     _filteredDeltaTime = 0.1f * _deltaTime + 0.9f * _filteredDeltaTime;
     _frameRate = 1 / _filteredDeltaTime;
     if (_accumDt > 0.1f) {
-        _FPSLabel->setString(StringUtils::format("%.1f / %.3f", _frameRate, _secondsPerFrame));
+        _fpsLabel->setString(StringUtils::format("%.1f / %.3f", _frameRate, _secondsPerFrame));
         _accumDt = 0;
     }
     // Counted since the running scene's render began.
@@ -462,7 +462,7 @@ void Director::showStats() {
     }
     _drawnVerticesLabel->visit(_renderer, Mat4::IDENTITY, 0);
     _drawnBatchesLabel->visit(_renderer, Mat4::IDENTITY, 0);
-    _FPSLabel->visit(_renderer, Mat4::IDENTITY, 0);
+    _fpsLabel->visit(_renderer, Mat4::IDENTITY, 0);
 }
 
 void Director::calculateMPF() {
@@ -479,10 +479,10 @@ void Director::calculateMPF() {
 }
 
 void Director::createStatsLabel() {
-    const std::string fpsText = labelText(_FPSLabel, "00.0");
+    const std::string fpsText = labelText(_fpsLabel, "00.0");
     const std::string batchesText = labelText(_drawnBatchesLabel, "000");
     const std::string verticesText = labelText(_drawnVerticesLabel, "00000");
-    if (_FPSLabel || _drawnBatchesLabel || _drawnVerticesLabel) {
+    if (_fpsLabel || _drawnBatchesLabel || _drawnVerticesLabel) {
         releaseStatsLabels();
         _textureCache->removeTextureForKey(kStatsGlyphsKey);
         FileUtils::getInstance()->purgeCachedEntries();
@@ -493,7 +493,7 @@ void Director::createStatsLabel() {
     Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
     if (Texture2D* glyphs = loadStatsGlyphs(_textureCache)) {
         const float scale = 1 / _contentScaleFactor;
-        _FPSLabel = makeStatsLabel(glyphs, fpsText, scale);
+        _fpsLabel = makeStatsLabel(glyphs, fpsText, scale);
         _drawnBatchesLabel = makeStatsLabel(glyphs, batchesText, scale);
         _drawnVerticesLabel = makeStatsLabel(glyphs, verticesText, scale);
     }
@@ -502,13 +502,13 @@ void Director::createStatsLabel() {
     const auto spacing =
         static_cast<float>(static_cast<int>(kStatsLineSpacing / _contentScaleFactor));
     const Vec2 origin = getVisibleOrigin();
-    placeStatsLabel(_FPSLabel, origin);
+    placeStatsLabel(_fpsLabel, origin);
     placeStatsLabel(_drawnBatchesLabel, origin + Vec2(0, spacing));
     placeStatsLabel(_drawnVerticesLabel, origin + Vec2(0, 2 * spacing));
 }
 
 void Director::releaseStatsLabels() {
-    for (LabelAtlas** label : {&_FPSLabel, &_drawnBatchesLabel, &_drawnVerticesLabel}) {
+    for (LabelAtlas** label : {&_fpsLabel, &_drawnBatchesLabel, &_drawnVerticesLabel}) {
         if (LabelAtlas* held = std::exchange(*label, nullptr)) {
             held->release();
         }

@@ -163,7 +163,7 @@ public:
     bool isDisplayStats() const { return _displayStats; }
     // The statistics labels: frame rate with seconds per frame, draw calls, vertices. Null
     // until the first frame that shows them.
-    LabelAtlas* getFPSLabel() const { return _FPSLabel; }
+    LabelAtlas* getFPSLabel() const { return _fpsLabel; }
     LabelAtlas* getDrawnBatchesLabel() const { return _drawnBatchesLabel; }
     LabelAtlas* getDrawnVerticesLabel() const { return _drawnVerticesLabel; }
     bool isSendCleanupToScene() const { return _sendCleanupToScene; }
@@ -233,7 +233,7 @@ private:
     // Seconds since the frame-rate label was last rewritten.
     float _accumDt = 0;
     float _frameRate = 0;
-    LabelAtlas* _FPSLabel = nullptr;
+    LabelAtlas* _fpsLabel = nullptr;
     LabelAtlas* _drawnBatchesLabel = nullptr;
     LabelAtlas* _drawnVerticesLabel = nullptr;
     // What the statistics filter and last showed, kept with the director so that a new one

@@ -57,7 +57,7 @@ public:
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
     int getNumberOfMipmaps() const { return _numberOfMipmaps; }
-    const _MipmapInfo* getMipmaps() const { return _mipmaps; }
+    const MipmapInfo* getMipmaps() const { return _mipmaps; }
     bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
     bool isCompressed() const;
 
@@ -100,7 +100,7 @@ private:
     bool _unpack = false;
     Format _fileType = Format::UNKNOWN;
     Texture2D::PixelFormat _renderFormat = Texture2D::PixelFormat::NONE;
-    _MipmapInfo _mipmaps[MIPMAP_MAX];
+    MipmapInfo _mipmaps[MIPMAP_MAX];
     int _numberOfMipmaps = 0;
     bool _hasPremultipliedAlpha = true;
     std::string _filePath;
