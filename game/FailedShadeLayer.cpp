@@ -2,10 +2,114 @@
 
 #include <new>
 
+#include "game/DataUtil.h"
+#include "game/RemindLayer.h"
+#include "game/ShadeLayer.h"
+#include "kite/2d/Menu.h"
+#include "kite/2d/MenuItemImage.h"
+#include "kite/base/Director.h"
+#include "kite/base/Log.h"
+#include "kite/base/UserDefault.h"
+
 FailedShadeLayer* FailedShadeLayer::create() {
     return new (std::nothrow) FailedShadeLayer();
 }
 
+FailedShadeLayer::~FailedShadeLayer() = default;
+
 bool FailedShadeLayer::init() {
-    return kite::Layer::init();
+    if (!kite::Layer::init()) {
+        return false;
+    }
+    const overlay::Screen screen = overlay::Screen::current();
+    const float w = screen.size.width;
+    const float h = screen.size.height;
+    const float s = screen.scale;
+    _visibleSize = screen.size;
+
+    _level = kite::UserDefault::getInstance()->getIntegerForKey("cLevel");
+    _isFile = overlay::boolField(DataUtil::getRowMap(overlay::levelQuery(_level)), "isFile");
+
+    overlay::addPicture(this, "shibai/shibaiSP.png", kite::Vec2(w / 2, 0.76f * h), s, 2);
+    // Always unlit: a lost level earns nothing.
+    overlay::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(0.3f * w, h / 1.7f), s, 2);
+    overlay::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(w / 2, h / 1.6f), s, 2);
+    overlay::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(0.7f * w, h / 1.7f), s, 2);
+
+    const auto restart = [this](kite::Ref* sender) { menuRestartCallback(sender); };
+    kite::MenuItemImage* restartItem = nullptr;
+    if (_isFile) {
+        restartItem = kite::MenuItemImage::create("shibai/restartBtn1.png",
+                                                  "shibai/selectedRestartBtn1.png", restart);
+    } else {
+        overlay::addPicture(this, "shibai/xiaohaoSP.png", kite::Vec2(w / 2, 0.15f * h), 0.7f * s,
+                            2);
+        restartItem = kite::MenuItemImage::create("shibai/restartBtn.png",
+                                                  "shibai/selectedRestartBtn.png", restart);
+    }
+    overlay::addDimming(this, "shibai/blackBG.png", screen.size);
+    restartItem->setPosition(screen.origin.x + w / 2, screen.origin.y + 0.46f * h);
+
+    auto* selectLevel = kite::MenuItemImage::create(
+        "shibai/selectLevelBtn.png", "shibai/selectedSelectLevelBtn.png",
+        [this](kite::Ref* sender) { menuSelectLevelCallback(sender); });
+    selectLevel->setPosition(screen.origin.x + w / 2, screen.origin.y + 0.38f * h);
+
+    kite::Menu* menu = kite::Menu::create(restartItem, selectLevel);
+    menu->setPosition(kite::Vec2::ZERO);
+    menu->setScale(s);
+    addChild(menu, 1);
+
+    overlay::claimTouches(this);
+    return true;
+}
+
+void FailedShadeLayer::menuRestartCallback(kite::Ref*) {
+    // Removal drops the parent's reference; the overlay lives on until this frame ends.
+    retain();
+    autorelease();
+    kite::Director* director = kite::Director::getInstance();
+    director->resume();
+    if (_isFile) {
+        removeFromParent();
+        overlay::post(this, "failedUI");
+        return;
+    }
+    const int props = overlay::intField(DataUtil::getRowMap(overlay::kPropQuery), "fileProp");
+    if (props < 1) {
+        director->pause();
+        showReminder();
+        return;
+    }
+    removeFromParent();
+    DataUtil::updatePropData("fileProp", props - 1);
+    DataUtil::updateIsFileData(true, _level);
+    overlay::post(this, "failedUI");
+}
+
+void FailedShadeLayer::menuSelectLevelCallback(kite::Ref*) {
+    retain();
+    autorelease();
+    kite::Director::getInstance()->resume();
+    DataUtil::updateIsFileData(true,
+                               kite::UserDefault::getInstance()->getIntegerForKey("comeInLevel"));
+    removeFromParent();
+    overlay::post(this, "backSelectLevel");
+}
+
+void FailedShadeLayer::showReminder() {
+    if (getChildByName("remindLayer")) {
+        return;
+    }
+    RemindLayer* reminder = RemindLayer::create();
+    if (!reminder) {
+        return;
+    }
+    if (reminder->init()) {
+        addChild(reminder, 100, "remindLayer");
+    } else {
+        kite::log("提示层初始化失败");
+    }
+    // The overlay's child reference is the one that keeps it.
+    reminder->release();
 }

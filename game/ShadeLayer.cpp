@@ -1,11 +1,207 @@
 #include "game/ShadeLayer.h"
 
+#include <algorithm>
 #include <new>
+
+#include "game/DataUtil.h"
+#include "game/ProgressSchema.h"
+#include "kite/2d/LabelAtlas.h"
+#include "kite/2d/Menu.h"
+#include "kite/2d/MenuItemImage.h"
+#include "kite/base/Director.h"
+#include "kite/base/EventCustom.h"
+#include "kite/base/EventDispatcher.h"
+#include "kite/base/EventListenerTouchOneByOne.h"
+#include "kite/base/Log.h"
+#include "kite/base/StringUtils.h"
+#include "kite/base/UserDefault.h"
+#include "kite/renderer/TextureCache.h"
+
+namespace overlay {
+
+Screen Screen::current() {
+    kite::Director* director = kite::Director::getInstance();
+    Screen screen;
+    screen.size = director->getVisibleSize();
+    screen.origin = director->getVisibleOrigin();
+    screen.scale = screen.size.width / 640;
+    return screen;
+}
+
+kite::Sprite* addPicture(kite::Node* parent, const std::string& file, const kite::Vec2& at,
+                         float scale, int z) {
+    kite::Sprite* picture = kite::Sprite::create(file);
+    if (!picture) {
+        kite::log("图片加载失败: %s", file.c_str());
+        return nullptr;
+    }
+    picture->setPosition(at);
+    picture->setScale(scale);
+    parent->addChild(picture, z);
+    return picture;
+}
+
+void addDimming(kite::Node* parent, const std::string& file, const kite::Size& visible) {
+    kite::Sprite* dim =
+        addPicture(parent, file, kite::Vec2(visible.width / 2, visible.height / 2), 1, 0);
+    if (!dim) {
+        return;
+    }
+    const kite::Size& size = dim->getContentSize();
+    if (size.width > 0 && size.height > 0) {
+        dim->setScaleX(visible.width / size.width);
+        dim->setScaleY(visible.height / size.height);
+    }
+}
+
+void claimTouches(kite::Layer* overlay) {
+    auto* listener = kite::EventListenerTouchOneByOne::create();
+    // The dispatcher drops the listener with the overlay, so the pointer never outlives it.
+    listener->onTouchBegan = [overlay](kite::Touch* touch, kite::Event* event) {
+        return overlay->onTouchBegan(touch, event);
+    };
+    listener->onTouchMoved = [overlay](kite::Touch* touch, kite::Event* event) {
+        overlay->onTouchMoved(touch, event);
+    };
+    listener->onTouchEnded = [overlay](kite::Touch* touch, kite::Event* event) {
+        overlay->onTouchEnded(touch, event);
+    };
+    listener->setSwallowTouches(true);
+    overlay->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
+}
+
+void post(kite::Node* node, const std::string& name, void* userData) {
+    kite::EventCustom event(name);
+    event.setUserData(userData);
+    node->getEventDispatcher()->dispatchEvent(&event);
+}
+
+int intField(const kite::ValueMap& row, const std::string& column) {
+    const auto found = row.find(column);
+    return found == row.end() ? 0 : found->second.asInt();
+}
+
+bool boolField(const kite::ValueMap& row, const std::string& column) {
+    const auto found = row.find(column);
+    return found != row.end() && found->second.asBool();
+}
+
+std::string levelQuery(int level) {
+    return kite::StringUtils::format("select * from User where level=%d", level);
+}
+
+}  // namespace overlay
+
+namespace {
+
+constexpr int kStarCount = 3;
+
+}  // namespace
 
 ShadeLayer* ShadeLayer::create() {
     return new (std::nothrow) ShadeLayer();
 }
 
+ShadeLayer::~ShadeLayer() = default;
+
 bool ShadeLayer::init() {
-    return kite::Layer::init();
+    if (!kite::Layer::init()) {
+        return false;
+    }
+    const overlay::Screen screen = overlay::Screen::current();
+    const float w = screen.size.width;
+    const float h = screen.size.height;
+    const float s = screen.scale;
+    _visibleSize = screen.size;
+
+    overlay::addPicture(this, "guoguan/guoguanSP.png", kite::Vec2(w / 2, 0.76f * h), s, 2);
+    overlay::addDimming(this, "guoguan/blackBG.png", screen.size);
+
+    _level = kite::UserDefault::getInstance()->getIntegerForKey("cLevel");
+    const kite::ValueMap row = DataUtil::getRowMap(overlay::levelQuery(_level));
+
+    overlay::addPicture(this, "guoguan/yongshi.png", kite::Vec2(0.43f * w, 0.46f * h), s, 2);
+    addTime(overlay::intField(row, "useTime"));
+    overlay::addPicture(this, "guoguan/miao.png", kite::Vec2(0.6f * w, 0.46f * h), s, 2);
+    addStars(overlay::intField(row, "starNum"));
+
+    auto* next =
+        kite::MenuItemImage::create("guoguan/nextLevel.png", "guoguan/selectedNextLevel.png",
+                                    [this](kite::Ref* sender) { menuNextCallback(sender); });
+    next->setPosition(screen.origin.x + 0.5f * w, screen.origin.y + 0.38f * h);
+    kite::Menu* menu = kite::Menu::create(next);
+    menu->setPosition(kite::Vec2::ZERO);
+    menu->setScale(s);
+    addChild(menu, 1);
+
+    overlay::claimTouches(this);
+    return true;
+}
+
+void ShadeLayer::addTime(int seconds) {
+    auto* label = kite::LabelAtlas::create(kite::StringUtils::format(":%d", seconds),
+                                           "guoguan/shuzi.png", 22, 94, '0');
+    if (!label) {
+        return;
+    }
+    label->setAnchorPoint(kite::Vec2::ANCHOR_MIDDLE);
+    label->setScale(_visibleSize.width / 640);
+    label->setPosition(0.51f * _visibleSize.width, 0.46f * _visibleSize.height);
+    addChild(label, 2);
+}
+
+void ShadeLayer::addStars(int lit) {
+    const float w = _visibleSize.width;
+    const float h = _visibleSize.height;
+    for (int i = 0; i < kStarCount; ++i) {
+        const kite::Vec2 at =
+            i == 1 ? kite::Vec2(w / 2, h / 1.6f) : kite::Vec2(w / 2 - w / 5 + i * w / 5, h / 1.7f);
+        if (kite::Sprite* star =
+                overlay::addPicture(this, "guoguan/starNoLight.png", at, w / 640, 2)) {
+            _stars.pushBack(star);
+        }
+    }
+    // A stored count above three still lights only the three stars there are.
+    const int shown = std::min(lit, static_cast<int>(_stars.size()));
+    if (shown <= 0) {
+        return;
+    }
+    kite::Texture2D* light =
+        kite::TextureCache::sharedTextureCache()->addImage("guoguan/starLight.png");
+    if (!light) {
+        kite::log("图片加载失败: %s", "guoguan/starLight.png");
+        return;
+    }
+    for (int i = 0; i < shown; ++i) {
+        _stars.at(i)->setTexture(light);
+    }
+}
+
+void ShadeLayer::menuNextCallback(kite::Ref*) {
+    // Removal drops the parent's reference; the overlay lives on until this frame ends.
+    retain();
+    autorelease();
+    if (_level >= ProgressSchema::kLevelCount) {
+        kite::Director::getInstance()->resume();
+        removeFromParentAndCleanup(true);
+        overlay::post(this, "backSelectLevel");
+        return;
+    }
+    std::string rings = kite::StringUtils::format(
+        "%d", overlay::intField(DataUtil::getRowMap(overlay::kPropQuery), "circleProp"));
+    overlay::post(this, "succeefulUI", rings.data());
+    removeFromParentAndCleanup(true);
+}
+
+bool ShadeLayer::onTouchBegan(kite::Touch*, kite::Event*) {
+    kite::log("**began");
+    return true;
+}
+
+void ShadeLayer::onTouchMoved(kite::Touch*, kite::Event*) {
+    kite::log("**move");
+}
+
+void ShadeLayer::onTouchEnded(kite::Touch*, kite::Event*) {
+    kite::log("**ended");
 }
