@@ -530,16 +530,10 @@ void Node::updateRotationQuat() {
 }
 
 void Node::updateRotation3D() {
-    const float x = _rotationQuat.x, y = _rotationQuat.y, z = _rotationQuat.z, w = _rotationQuat.w;
-    _rotationX = std::atan2(2.0f * (w * x + y * z), 1.0f - 2.0f * (x * x + y * y));
-    // Rounding can push the sine a hair past 1, where asin has no answer.
-    const float sinY = std::max(-1.0f, std::min(1.0f, 2.0f * (w * y - z * x)));
-    _rotationY = std::asin(sinY);
-    _rotationZ_X = std::atan(2.0f * (w * z + x * y) / (1.0f - 2.0f * (y * y + z * z)));
-
-    _rotationX *= kRadiansToDegrees;
-    _rotationY *= kRadiansToDegrees;
-    _rotationZ_X = _rotationZ_Y = -_rotationZ_X * kRadiansToDegrees;
+    const Vec3 angles = _rotationQuat.toRotation3D();
+    _rotationX = angles.x;
+    _rotationY = angles.y;
+    _rotationZ_X = _rotationZ_Y = angles.z;
 }
 
 void Node::ignoreAnchorPointForPosition(bool ignore) {
