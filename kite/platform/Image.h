@@ -85,6 +85,11 @@ private:
     // DDS and KTX: levels of 4x4 blocks.
     struct BlockTextureFile;
     bool initWithBlockTextureFile(const BlockTextureFile& file);
+    // Appends one level of a PVR file's copy: its bytes as they are, or, with a decoding, the
+    // decoded pixels, which the image then owns. False when decoding failed (logged).
+    struct SoftwareDecoding;
+    bool addLevel(unsigned char* level, uint64_t size, int width, int height,
+                  const SoftwareDecoding* decoding);
     // Frees what a texture file's reader had set up and answers false.
     bool refuseTextureFile();
     bool initWithTGAData(sImageTGA* tgaData);
