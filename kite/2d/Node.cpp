@@ -120,32 +120,25 @@ Node::Node()
       _actionManager(_director->getActionManager()),
       _eventDispatcher(_director->getEventDispatcher()),
       _displayedColor(Color3B::WHITE),
-      _realColor(Color3B::WHITE) {
-    _scheduler->retain();
-    _actionManager->retain();
-    _eventDispatcher->retain();
-}
+      _realColor(Color3B::WHITE) {}
 
+// The references go in this order, not the members' reverse order.
 Node::~Node() {
-    if (_userObject) {
-        _userObject->release();
-    }
+    _userObject.reset();
     for (Node* child : _children) {
         child->_parent = nullptr;
     }
-    if (_glProgramState) {
-        _glProgramState->release();
-    }
+    _glProgramState.reset();
     removeAllComponents();
-    delete _componentContainer;
+    _componentContainer.reset();
 
     _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
-    _actionManager->release();
-    _scheduler->release();
+    _actionManager.reset();
+    _scheduler.reset();
 
     _eventDispatcher->removeEventListenersForTarget(this);
-    _eventDispatcher->release();
+    _eventDispatcher.reset();
 }
 
 bool Node::init() {
@@ -892,13 +885,7 @@ const Ref* Node::getUserObject() const {
 }
 
 void Node::setUserObject(Ref* userObject) {
-    if (userObject) {
-        userObject->retain();
-    }
-    if (_userObject) {
-        _userObject->release();
-    }
-    _userObject = userObject;
+    _userObject.reset(userObject);
 }
 
 // --- Lifecycle ---------------------------------------------------------------------------
@@ -967,16 +954,7 @@ void Node::cleanup() {
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}
 
 void Node::setGLProgramState(GLProgramState* glProgramState) {
-    if (glProgramState == _glProgramState) {
-        return;
-    }
-    if (glProgramState) {
-        glProgramState->retain();
-    }
-    if (_glProgramState) {
-        _glProgramState->release();
-    }
-    _glProgramState = glProgramState;
+    _glProgramState.reset(glProgramState);
 }
 
 void Node::setGLProgram(GLProgram* glProgram) {
@@ -1118,9 +1096,7 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher) {
         return;
     }
     _eventDispatcher->removeEventListenersForTarget(this);
-    dispatcher->retain();
-    _eventDispatcher->release();
-    _eventDispatcher = dispatcher;
+    _eventDispatcher.reset(dispatcher);
 }
 
 EventDispatcher* Node::getEventDispatcher() const {
@@ -1136,9 +1112,7 @@ void Node::setActionManager(ActionManager* actionManager) {
         return;
     }
     _actionManager->removeAllActionsFromTarget(this);
-    actionManager->retain();
-    _actionManager->release();
-    _actionManager = actionManager;
+    _actionManager.reset(actionManager);
 }
 
 ActionManager* Node::getActionManager() {
@@ -1167,9 +1141,7 @@ void Node::setScheduler(Scheduler* scheduler) {
         return;
     }
     _scheduler->unscheduleAllForTarget(this);
-    scheduler->retain();
-    _scheduler->release();
-    _scheduler = scheduler;
+    _scheduler.reset(scheduler);
 }
 
 Scheduler* Node::getScheduler() {
@@ -1449,7 +1421,7 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
 
 bool Node::addComponent(Component* component) {
     if (!_componentContainer) {
-        _componentContainer = new ComponentContainer(this);
+        _componentContainer = std::make_unique<ComponentContainer>(this);
     }
     return _componentContainer->add(component);
 }

@@ -99,8 +99,8 @@ void forwardToConsole(const char* line) {
     }
 }
 
-EventCustom* makeDirectorEvent(const char* name, Director* director) {
-    auto* event = new EventCustom(name);
+std::unique_ptr<EventCustom> makeDirectorEvent(const char* name, Director* director) {
+    auto event = std::make_unique<EventCustom>(name);
     event->setUserData(director);
     return event;
 }
@@ -135,18 +135,18 @@ bool Director::init() {
     setDefaultValues();
     _scenesStack.reserve(kSceneStackCapacity);
     host::Clock::now(_lastUpdate);
-    _console = new Console();
-    _scheduler = new Scheduler();
-    _actionManager = new ActionManager();
-    _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
-    _eventDispatcher = new EventDispatcher();
+    _console = RefPtr<Console>::adopt(new Console());
+    _scheduler = RefPtr<Scheduler>::adopt(new Scheduler());
+    _actionManager = RefPtr<ActionManager>::adopt(new ActionManager());
+    _scheduler->scheduleUpdate(_actionManager.get(), Scheduler::PRIORITY_SYSTEM, false);
+    _eventDispatcher = RefPtr<EventDispatcher>::adopt(new EventDispatcher());
     _eventProjectionChanged = makeDirectorEvent(EVENT_PROJECTION_CHANGED, this);
     _eventAfterDraw = makeDirectorEvent(EVENT_AFTER_DRAW, this);
     _eventAfterVisit = makeDirectorEvent(EVENT_AFTER_VISIT, this);
     _eventAfterUpdate = makeDirectorEvent(EVENT_AFTER_UPDATE, this);
-    _textureCache = new TextureCache();
+    _textureCache = RefPtr<TextureCache>::adopt(new TextureCache());
     resetMatrixStack();
-    _renderer = new Renderer();
+    _renderer = std::make_unique<Renderer>();
     detail::setLogForwarder(&forwardToConsole);
     return true;
 }
@@ -174,26 +174,17 @@ void Director::setDefaultValues() {
 Director::~Director() {
     detail::setLogForwarder(nullptr);
     releaseStatsLabels();
-    if (_runningScene) {
-        _runningScene->release();
-    }
-    if (_scheduler) {
-        _scheduler->release();
-    }
-    if (_actionManager) {
-        _actionManager->release();
-    }
-    delete _eventProjectionChanged;
-    delete _eventAfterDraw;
-    delete _eventAfterVisit;
-    delete _eventAfterUpdate;
-    delete _renderer;
-    if (_console) {
-        _console->release();
-    }
-    if (_eventDispatcher) {
-        _eventDispatcher->release();
-    }
+    // In this order: the scene before the services its nodes hold.
+    _runningScene.reset();
+    _scheduler.reset();
+    _actionManager.reset();
+    _eventProjectionChanged.reset();
+    _eventAfterDraw.reset();
+    _eventAfterVisit.reset();
+    _eventAfterUpdate.reset();
+    _renderer.reset();
+    _console.reset();
+    _eventDispatcher.reset();
     Configuration::destroyInstance();
     s_sharedDirector = nullptr;
 }
@@ -343,7 +334,7 @@ void leaveScene(Scene* scene, bool cleanup) {
 // other switch is done here. A transition left for another scene than its incoming one (a push
 // or a replace while it runs) takes its incoming scene out with it.
 void Director::setNextScene() {
-    auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene);
+    auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene.get());
     auto* nextTransition = dynamic_cast<TransitionScene*>(_nextScene);
     const bool carriedOut = nextTransition && nextTransition->getOutScene() == _runningScene;
     if (_runningScene && !carriedOut) {
@@ -353,11 +344,7 @@ void Director::setNextScene() {
             leaveScene(abandoned, _sendCleanupToScene);
         }
     }
-    if (_runningScene) {
-        _runningScene->release();
-    }
-    _runningScene = _nextScene;
-    _runningScene->retain();
+    _runningScene.reset(_nextScene);
     _nextScene = nullptr;
     if (!_runningScene->isRunning()) {
         _runningScene->onEnter();
@@ -366,13 +353,7 @@ void Director::setNextScene() {
 }
 
 void Director::setRunningScene(Scene* scene) {
-    if (scene) {
-        scene->retain();
-    }
-    if (_runningScene) {
-        _runningScene->release();
-    }
-    _runningScene = scene;
+    _runningScene.reset(scene);
 }
 
 // --- One frame ----------------------------------------------------------------------------
@@ -384,7 +365,7 @@ void Director::drawScene() {
     }
     if (!_paused) {
         _scheduler->update(_deltaTime);
-        _eventDispatcher->dispatchEvent(_eventAfterUpdate);
+        _eventDispatcher->dispatchEvent(_eventAfterUpdate.get());
     }
     _renderer->clear();
     if (_nextScene) {
@@ -393,14 +374,14 @@ void Director::drawScene() {
     pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (_runningScene) {
         _renderer->clearDrawStats();
-        _runningScene->render(_renderer);
-        _eventDispatcher->dispatchEvent(_eventAfterVisit);
+        _runningScene->render(_renderer.get());
+        _eventDispatcher->dispatchEvent(_eventAfterVisit.get());
     }
     if (_displayStats) {
         showStats();
     }
     _renderer->render();
-    _eventDispatcher->dispatchEvent(_eventAfterDraw);
+    _eventDispatcher->dispatchEvent(_eventAfterDraw.get());
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     ++_totalFrames;
     if (_openGLView) {
@@ -460,9 +441,9 @@ void Director::showStats() {
         _drawnVerticesLabel->setString(StringUtils::format("GL verts:%6lu", vertices));
         _shownVertices = vertices;
     }
-    _drawnVerticesLabel->visit(_renderer, Mat4::IDENTITY, 0);
-    _drawnBatchesLabel->visit(_renderer, Mat4::IDENTITY, 0);
-    _fpsLabel->visit(_renderer, Mat4::IDENTITY, 0);
+    _drawnVerticesLabel->visit(_renderer.get(), Mat4::IDENTITY, 0);
+    _drawnBatchesLabel->visit(_renderer.get(), Mat4::IDENTITY, 0);
+    _fpsLabel->visit(_renderer.get(), Mat4::IDENTITY, 0);
 }
 
 void Director::calculateMPF() {
@@ -616,7 +597,7 @@ void Director::setProjection(Projection projection) {
     }
     _projection = projection;
     GL::setProjectionMatrixDirty();
-    _eventDispatcher->dispatchEvent(_eventProjectionChanged);
+    _eventDispatcher->dispatchEvent(_eventProjectionChanged.get());
 }
 
 float Director::getZEye() const {
@@ -664,9 +645,8 @@ void Director::reset() {
             _runningScene->onExit();
         }
         _runningScene->cleanup();
-        _runningScene->release();
     }
-    _runningScene = nullptr;
+    _runningScene.reset();
     _nextScene = nullptr;
     _scheduler->unscheduleAll();
     _eventDispatcher->removeAllEventListeners();
@@ -698,8 +678,7 @@ void Director::purgeCaches() {
 void Director::destroyTextureCache() {
     if (_textureCache) {
         _textureCache->waitForQuit();
-        _textureCache->release();
-        _textureCache = nullptr;
+        _textureCache.reset();
     }
 }
 
