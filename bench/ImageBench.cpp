@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "kite/platform/Image.h"
+#include "tests/support/JpegWriter.h"
 
 namespace {
+
+using kite_test::writeJpegFile;
 
 constexpr int kSide = 2048;
 
@@ -52,32 +55,7 @@ const Bytes& pngFile() {
 }
 
 const Bytes& jpegFile() {
-    static const Bytes file = [] {
-        const Bytes pixels = picture(3);
-        jpeg_compress_struct cinfo{};
-        jpeg_error_mgr error{};
-        cinfo.err = jpeg_std_error(&error);
-        jpeg_create_compress(&cinfo);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&cinfo, &buffer, &size);
-        cinfo.image_width = kSide;
-        cinfo.image_height = kSide;
-        cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, 90, TRUE);
-        jpeg_start_compress(&cinfo, TRUE);
-        while (cinfo.next_scanline < cinfo.image_height) {
-            JSAMPROW row = const_cast<JSAMPROW>(&pixels[size_t(cinfo.next_scanline) * kSide * 3]);
-            jpeg_write_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_compress(&cinfo);
-        jpeg_destroy_compress(&cinfo);
-        Bytes out(buffer, buffer + size);
-        free(buffer);
-        return out;
-    }();
+    static const Bytes file = writeJpegFile(picture(3).data(), kSide, kSide, 3, 90);
     return file;
 }
 

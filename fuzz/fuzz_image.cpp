@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image->initWithImageData(data, static_cast<ssize_t>(size))) {
         touch(image->getData(), static_cast<size_t>(image->getDataLen()));
         for (int level = 0; level < image->getNumberOfMipmaps(); ++level) {
-            const kite::_MipmapInfo& mipmap = image->getMipmaps()[level];
+            const kite::MipmapInfo& mipmap = image->getMipmaps()[level];
             touch(mipmap.address, static_cast<size_t>(mipmap.len));
         }
     }

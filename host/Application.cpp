@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <csignal>
-#include <cstdio>
 
 #include "host/Audio.h"
 #include "host/DisplayLink.h"
 #include "host/GLShellView.h"
+#include "host/LogSink.h"
 #include "host/UrlOpener.h"
 #include "host/ViewController.h"
 #include "host/Window.h"
@@ -59,7 +59,7 @@ int Application::main(std::unique_ptr<ApplicationDelegate> delegate) {
     // A desktop process that failed to launch has nothing to show: it ends at once, with a
     // failure status, instead of idling in an empty loop.
     if (!app.launch(std::move(delegate))) {
-        std::fprintf(stderr, "host: the application did not finish launching\n");
+        host::log("host: the application did not finish launching");
         app.terminate();
         return 1;
     }
@@ -74,7 +74,7 @@ bool Application::launch(std::unique_ptr<ApplicationDelegate> delegate) {
     std::signal(SIGXFSZ, SIG_IGN);
     if (!_eventsUp) {
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
-            std::fprintf(stderr, "host: SDL events init failed: %s\n", SDL_GetError());
+            host::log("host: SDL events init failed: %s", SDL_GetError());
         } else {
             _eventsUp = true;
         }

@@ -1,9 +1,9 @@
 #include "host/Audio.h"
+#include "host/LogSink.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cstdio>
 #include <utility>
 
 namespace host {
@@ -31,11 +31,11 @@ void Audio::end() {
 
 Audio::Audio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "host: no audio device, music is off: %s\n", SDL_GetError());
+        host::log("host: no audio device, music is off: %s", SDL_GetError());
         return;
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        std::fprintf(stderr, "host: no audio device, music is off: %s\n", Mix_GetError());
+        host::log("host: no audio device, music is off: %s", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

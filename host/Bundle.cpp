@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 
 #include "host/FileManager.h"
+#include "host/LogSink.h"
 
 namespace host {
 namespace {
@@ -54,7 +54,7 @@ const Bundle& Bundle::main() {
         std::string folder = defaultResourceFolder();
         Bundle made(folder);
         if (made.resourcePath().empty()) {
-            std::fprintf(stderr, "host: no resource folder at %s\n", folder.c_str());
+            host::log("host: no resource folder at %s", folder.c_str());
         }
         return made;
     }();

@@ -13,6 +13,7 @@
 
 #include "host/FileManager.h"
 #include "host/Languages.h"
+#include "host/LogSink.h"
 #include "host/PropertyList.h"
 #include "host/StandardFolders.h"
 
@@ -122,14 +123,14 @@ void moveAside(const std::string& path) {
         const std::string aside =
             path + ".refused" + (copy == 0 ? std::string() : "." + std::to_string(copy));
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
-            std::fprintf(stderr, "host: kept it as %s\n", aside.c_str());
+            host::log("host: kept it as %s", aside.c_str());
             return;
         }
         if (errno != EEXIST) {
             break;
         }
     }
-    std::fprintf(stderr, "host: cannot move %s aside: %s\n", path.c_str(), std::strerror(errno));
+    host::log("host: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
 }
 
 PlistValue::Dictionary load(const std::string& path) {
@@ -139,8 +140,7 @@ PlistValue::Dictionary load(const std::string& path) {
     }
     std::optional<PlistValue> root = readPropertyListFile(path);
     if (!root || root->kind() != PlistValue::Kind::Dictionary) {
-        std::fprintf(stderr, "host: the settings in %s are unreadable; starting empty\n",
-                     path.c_str());
+        host::log("host: the settings in %s are unreadable; starting empty", path.c_str());
         moveAside(path);
         return {};
     }
@@ -256,7 +256,7 @@ std::optional<std::string> DefaultsStore::dataForKey(const std::string& key) con
 
 bool DefaultsStore::setObject(const std::string& key, PlistValue value) {
     if (!isValidUTF8(key) || !isStorable(value)) {
-        std::fprintf(stderr, "host: refused a setting that is not UTF-8 text\n");
+        host::log("host: refused a setting that is not UTF-8 text");
         return false;
     }
     std::lock_guard<std::mutex> lock(_mutex);

@@ -1,10 +1,10 @@
 #include "host/DisplayLink.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "host/Clock.h"
 #include "host/GLShellView.h"
+#include "host/LogSink.h"
 
 namespace host {
 
@@ -38,7 +38,7 @@ void DisplayLink::destroy() {
 
 void DisplayLink::setInterval(double seconds) {
     if (!(seconds > 0)) {
-        std::fprintf(stderr, "host: refused a display-link interval of %g s\n", seconds);
+        host::log("host: refused a display-link interval of %g s", seconds);
         return;
     }
     _interval = seconds;

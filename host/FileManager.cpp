@@ -1,4 +1,5 @@
 #include "host/FileManager.h"
+#include "host/LogSink.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -143,8 +144,7 @@ bool FileManager::writeAtomically(const std::string& path, const std::string& by
     std::string temp = path + kTemporaryTail;
     FileDescriptor file(::mkostemp(temp.data(), O_CLOEXEC));
     if (file.get() < 0) {
-        std::fprintf(stderr, "host: cannot create a file beside %s: %s\n", path.c_str(),
-                     std::strerror(errno));
+        host::log("host: cannot create a file beside %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     struct stat existing;
@@ -156,7 +156,7 @@ bool FileManager::writeAtomically(const std::string& path, const std::string& by
         syncFolder(folderOf(path));
         return true;
     }
-    std::fprintf(stderr, "host: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    host::log("host: cannot write %s: %s", path.c_str(), std::strerror(errno));
     ::unlink(temp.c_str());
     return false;
 }
@@ -173,8 +173,7 @@ void FileManager::removeStaleTemporaries(const std::string& path) const {
         if (isTemporaryOf(entry->d_name, name) &&
             ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode) && ::unlinkat(fd, entry->d_name, 0) == 0) {
-            std::fprintf(stderr, "host: removed %s, left by a write that did not finish\n",
-                         entry->d_name);
+            host::log("host: removed %s, left by a write that did not finish", entry->d_name);
         }
     }
 }

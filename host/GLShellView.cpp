@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "host/LogSink.h"
 #include "host/ScaledPresenter.h"
 #include "host/Screen.h"
 
@@ -191,7 +191,7 @@ std::unique_ptr<GLShellView> GLShellView::create(const Rect& frame, ColorFormat 
                                                  unsigned depthFormat) {
     // Held across the surface's creation, so that video is not brought up twice.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "host: SDL video init failed: %s\n", SDL_GetError());
+        host::log("host: SDL video init failed: %s", SDL_GetError());
         return nullptr;
     }
     int limitWidth = 0;

@@ -1,10 +1,10 @@
 #include "host/GLSurface.h"
+#include "host/LogSink.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,13 +76,13 @@ void keepLoadedDriResident() {
 std::unique_ptr<GLSurface> GLSurface::create(const char* title, int width, int height,
                                              const SurfaceFormat& format) {
     if (width <= 0 || height <= 0) {
-        std::fprintf(stderr, "host: refused a GL surface of %dx%d\n", width, height);
+        host::log("host: refused a GL surface of %dx%d", width, height);
         return nullptr;
     }
     // Desktop GL drivers under X11 would otherwise be asked for ES through GLX.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "host: SDL video init failed: %s\n", SDL_GetError());
+        host::log("host: SDL video init failed: %s", SDL_GetError());
         return nullptr;
     }
     keepGLDriverResident();
@@ -91,12 +91,12 @@ std::unique_ptr<GLSurface> GLSurface::create(const char* title, int width, int h
     impl->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                     height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) {
-        std::fprintf(stderr, "host: window creation failed: %s\n", SDL_GetError());
+        host::log("host: window creation failed: %s", SDL_GetError());
         return nullptr;
     }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
-        std::fprintf(stderr, "host: GL ES 2.0 context creation failed: %s\n", SDL_GetError());
+        host::log("host: GL ES 2.0 context creation failed: %s", SDL_GetError());
         return nullptr;
     }
     keepLoadedDriResident();

@@ -22,6 +22,12 @@ PlistValue PlistValue::real(double value) {
     return v;
 }
 
+PlistValue PlistValue::singleReal(float value) {
+    PlistValue v = real(value);
+    v._single = true;
+    return v;
+}
+
 PlistValue PlistValue::string(std::string text) {
     PlistValue v(Kind::String);
     v._bytes = std::move(text);

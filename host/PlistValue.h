@@ -17,6 +17,8 @@ public:
     static PlistValue boolean(bool value);
     static PlistValue integer(int64_t value);
     static PlistValue real(double value);
+    // A real the list stored in 4 bytes.
+    static PlistValue singleReal(float value);
     static PlistValue string(std::string text);
     static PlistValue data(std::string bytes);
     // Seconds since 2001-01-01 00:00 UTC.
@@ -30,6 +32,8 @@ public:
     bool booleanValue() const { return _kind == Kind::Boolean && _boolean; }
     int64_t integerValue() const { return _kind == Kind::Integer ? _integer : 0; }
     double realValue() const { return _kind == Kind::Real || _kind == Kind::Date ? _real : 0.0; }
+    // A real stored in 4 bytes, which the platform reads as a float.
+    bool isSingleReal() const { return _kind == Kind::Real && _single; }
     // The text of a string, or the bytes of data.
     const std::string& bytes() const { return _bytes; }
     const Array& items() const { return _items; }
@@ -42,6 +46,7 @@ private:
 
     Kind _kind;
     bool _boolean = false;
+    bool _single = false;
     int64_t _integer = 0;
     double _real = 0.0;
     std::string _bytes;

@@ -51,11 +51,44 @@ public:
 
     bool passes() const { return _valid && keysAreCStrings() && shapeIsBounded(); }
 
+    // For a list that passes: the objects as reading walks them, to tell what libplist does not
+    // keep (the width of a real).
+    uint64_t top() const { return _top; }
+    // The object the container refers to at `index` (a dictionary's keys, then its values);
+    // the container's own index when there is none.
+    uint64_t reference(uint64_t container, uint64_t index) const {
+        uint64_t at = 0;
+        uint64_t first = 0;
+        uint64_t count = 0;
+        uint64_t object = container;
+        if (objectOffset(container, at) && references(at, first, count) && index < count &&
+            read(first + index * _refSize, _refSize, object) && object < _count) {
+            return object;
+        }
+        return container;
+    }
+    // The object a dictionary holds as its entry's value.
+    uint64_t value(uint64_t dictionary, uint64_t entry) const {
+        uint64_t at = 0;
+        uint64_t first = 0;
+        uint64_t count = 0;
+        if (!objectOffset(dictionary, at) || !references(at, first, count)) {
+            return dictionary;
+        }
+        return reference(dictionary, count / 2 + entry);
+    }
+    bool isSingleReal(uint64_t object) const {
+        uint64_t at = 0;
+        return objectOffset(object, at) && _bytes[at] == kSingleReal;
+    }
+
 private:
     static constexpr unsigned kArray = 0xA;
     static constexpr unsigned kSet = 0xC;
     static constexpr unsigned kDictionary = 0xD;
     static constexpr unsigned kUid = 0x8;
+    // A real's marker with its width: 2^2 bytes.
+    static constexpr unsigned char kSingleReal = 0x22;
 
     bool read(uint64_t at, uint64_t width, uint64_t& value) const {
         if (at > _size || _size - at < width) {
@@ -236,9 +269,23 @@ private:
     bool _valid = false;
 };
 
-std::optional<PlistValue> fromNode(plist_t node, int depth);
+// Where a node stands in the binary list it was read from; none for XML.
+struct Origin {
+    const BinaryListCheck* list = nullptr;
+    uint64_t object = 0;
 
-std::optional<PlistValue> fromArray(plist_t node, int depth) {
+    Origin item(uint64_t index) const {
+        return list ? Origin{list, list->reference(object, index)} : Origin{};
+    }
+    Origin value(uint64_t entry) const {
+        return list ? Origin{list, list->value(object, entry)} : Origin{};
+    }
+    bool isSingleReal() const { return list && list->isSingleReal(object); }
+};
+
+std::optional<PlistValue> fromNode(plist_t node, int depth, Origin origin);
+
+std::optional<PlistValue> fromArray(plist_t node, int depth, Origin origin) {
     PlistValue result = PlistValue::array();
     uint32_t count = plist_array_get_size(node);
     for (uint32_t i = 0; i < count; ++i) {
@@ -249,7 +296,7 @@ std::optional<PlistValue> fromArray(plist_t node, int depth) {
         if (plist_get_node_type(item) == PLIST_UID) {
             continue;
         }
-        std::optional<PlistValue> value = fromNode(item, depth + 1);
+        std::optional<PlistValue> value = fromNode(item, depth + 1, origin.item(i));
         if (!value) {
             return std::nullopt;
         }
@@ -258,12 +305,13 @@ std::optional<PlistValue> fromArray(plist_t node, int depth) {
     return result;
 }
 
-std::optional<PlistValue> fromDictionary(plist_t node, int depth) {
+std::optional<PlistValue> fromDictionary(plist_t node, int depth, Origin origin) {
     PlistValue result = PlistValue::dictionary();
     plist_dict_iter rawIter = nullptr;
     plist_dict_new_iter(node, &rawIter);
     std::unique_ptr<void, FreeDeleter> iter(rawIter);
-    for (;;) {
+    // libplist keeps the entries in the list's order.
+    for (uint64_t entry = 0;; ++entry) {
         char* rawKey = nullptr;
         plist_t item = nullptr;
         plist_dict_next_item(node, iter.get(), &rawKey, &item);
@@ -277,7 +325,7 @@ std::optional<PlistValue> fromDictionary(plist_t node, int depth) {
         if (plist_get_node_type(item) == PLIST_UID) {
             continue;
         }
-        std::optional<PlistValue> value = fromNode(item, depth + 1);
+        std::optional<PlistValue> value = fromNode(item, depth + 1, origin.value(entry));
         if (!value) {
             return std::nullopt;
         }
@@ -285,7 +333,7 @@ std::optional<PlistValue> fromDictionary(plist_t node, int depth) {
     }
 }
 
-std::optional<PlistValue> fromNode(plist_t node, int depth) {
+std::optional<PlistValue> fromNode(plist_t node, int depth, Origin origin) {
     if (depth > kMaxDepth) {
         return std::nullopt;
     }
@@ -303,7 +351,8 @@ std::optional<PlistValue> fromNode(plist_t node, int depth) {
         case PLIST_REAL: {
             double value = 0.0;
             plist_get_real_val(node, &value);
-            return PlistValue::real(value);
+            return origin.isSingleReal() ? PlistValue::singleReal(static_cast<float>(value))
+                                         : PlistValue::real(value);
         }
         case PLIST_STRING: {
             uint64_t length = 0;
@@ -322,9 +371,9 @@ std::optional<PlistValue> fromNode(plist_t node, int depth) {
             return PlistValue::date(seconds + micros / 1e6);
         }
         case PLIST_ARRAY:
-            return fromArray(node, depth);
+            return fromArray(node, depth, origin);
         case PLIST_DICT:
-            return fromDictionary(node, depth);
+            return fromDictionary(node, depth, origin);
         default:
             return std::nullopt;
     }
@@ -491,10 +540,10 @@ std::optional<PlistValue> parsePropertyList(const char* bytes, size_t size) {
     if (!bytes || size > std::numeric_limits<uint32_t>::max()) {
         return std::nullopt;
     }
+    const bool binary = plist_is_binary(bytes, static_cast<uint32_t>(size));
+    const BinaryListCheck list(reinterpret_cast<const unsigned char*>(bytes), size);
     const bool passes =
-        plist_is_binary(bytes, static_cast<uint32_t>(size))
-            ? BinaryListCheck(reinterpret_cast<const unsigned char*>(bytes), size).passes()
-            : XmlNestingScan(std::string_view(bytes, size)).isBounded();
+        binary ? list.passes() : XmlNestingScan(std::string_view(bytes, size)).isBounded();
     if (!passes) {
         return std::nullopt;
     }
@@ -504,7 +553,7 @@ std::optional<PlistValue> parsePropertyList(const char* bytes, size_t size) {
     if (!root) {
         return std::nullopt;
     }
-    return fromNode(root.get(), 0);
+    return fromNode(root.get(), 0, binary ? Origin{&list, list.top()} : Origin{});
 }
 
 std::optional<PlistValue> readPropertyListFile(const std::string& path) {

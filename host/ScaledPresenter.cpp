@@ -1,4 +1,5 @@
 #include "host/ScaledPresenter.h"
+#include "host/LogSink.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -6,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace host {
 
@@ -37,7 +37,7 @@ GLuint compile(GLenum type, const char* source) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        std::fprintf(stderr, "host: the scaling shader did not compile\n");
+        host::log("host: the scaling shader did not compile");
         glDeleteShader(shader);
         return 0;
     }
@@ -57,7 +57,7 @@ GLuint link() {
         GLint ok = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &ok);
         if (!ok) {
-            std::fprintf(stderr, "host: the scaling shader did not link\n");
+            host::log("host: the scaling shader did not link");
             glDeleteProgram(program);
             program = 0;
         }
@@ -131,8 +131,8 @@ struct ScaledPresenter::Impl {
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
-            std::fprintf(stderr, "host: no %dx%d framebuffer to scale from (status 0x%x)\n", width,
-                         height, status);
+            host::log("host: no %dx%d framebuffer to scale from (status 0x%x)", width, height,
+                      status);
             return false;
         }
         glViewport(0, 0, width, height);
@@ -144,8 +144,7 @@ struct ScaledPresenter::Impl {
         presentContext = SDL_GL_CreateContext(window);
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
         if (!presentContext) {
-            std::fprintf(stderr, "host: no context to present a scaled frame: %s\n",
-                         SDL_GetError());
+            host::log("host: no context to present a scaled frame: %s", SDL_GetError());
             surface->makeCurrent();
             return false;
         }

@@ -1,7 +1,7 @@
 #include "host/Screen.h"
+#include "host/LogSink.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,7 +35,7 @@ Screen Screen::named(const char* name) {
         tablet.idiom = Idiom::Tablet;
         return tablet;
     }
-    std::fprintf(stderr, "host: unknown KITE_SCREEN \"%s\", using the phone screen\n", name);
+    host::log("host: unknown KITE_SCREEN \"%s\", using the phone screen", name);
     return phone;
 }
 

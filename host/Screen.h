@@ -4,8 +4,10 @@
 
 namespace host {
 
-// The kind of device the interface is laid out for.
-enum class Idiom { Phone = 0, Tablet = 1 };
+// The kind of device the interface is laid out for. The host's screens are phones and tablets;
+// the engine's device facts still tell a device that cannot say (Unspecified) and the other
+// non-phone idioms apart.
+enum class Idiom { Unspecified = -1, Phone = 0, Tablet = 1, TV = 2 };
 
 // The main screen the game believes it runs on, chosen by the KITE_SCREEN setting:
 // "phone" (the default) is 320x568 points at scale 2, "tablet" 768x1024 points at scale 2.

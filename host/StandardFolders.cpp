@@ -1,11 +1,11 @@
 #include "host/StandardFolders.h"
+#include "host/LogSink.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,8 +50,7 @@ void createWithParents(const std::string& path) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string prefix = path.substr(0, slash);
         if (::mkdir(prefix.c_str(), kFolderMode) != 0 && errno != EEXIST) {
-            std::fprintf(stderr, "host: cannot create %s: %s\n", prefix.c_str(),
-                         std::strerror(errno));
+            host::log("host: cannot create %s: %s", prefix.c_str(), std::strerror(errno));
             return;
         }
         if (slash == std::string::npos) {

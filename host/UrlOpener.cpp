@@ -1,10 +1,10 @@
 #include "host/UrlOpener.h"
+#include "host/LogSink.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cctype>
-#include <cstdio>
 #include <thread>
 
 extern char** environ;
@@ -44,8 +44,7 @@ std::vector<std::string> urlOpenCommand(const std::string& url) {
 bool openURL(const std::string& url, const ProcessSpawner& spawn) {
     std::vector<std::string> argv = urlOpenCommand(url);
     if (argv.empty()) {
-        std::fprintf(stderr, "host: refused to open \"%s\": only http and https URLs open\n",
-                     url.c_str());
+        host::log("host: refused to open \"%s\": only http and https URLs open", url.c_str());
         return false;
     }
     return spawn(argv);
@@ -68,7 +67,7 @@ bool spawnDetached(const std::vector<std::string>& argv) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (rc != 0) {
-        std::fprintf(stderr, "host: could not start %s (error %d)\n", args[0], rc);
+        host::log("host: could not start %s (error %d)", args[0], rc);
         return false;
     }
     std::thread([pid] {

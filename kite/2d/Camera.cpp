@@ -1,13 +1,12 @@
 #include "kite/2d/Camera.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <new>
 
 #include "kite/2d/Scene.h"
 #include "kite/base/Director.h"
-#include "kite/math/MathBase.h"
+#include "kite/math/Quaternion.h"
 
 namespace kite {
 
@@ -66,38 +65,14 @@ void Camera::initOrthographic(float zoomX, float zoomY, float nearPlane, float f
 }
 
 void Camera::lookAt(const Vec3& target, const Vec3& up) {
-    Vec3 upAxis = up;
-    upAxis.normalize();
-    Vec3 zAxis;
-    Vec3::subtract(getPosition3D(), target, &zAxis);
-    zAxis.normalize();
-    Vec3 xAxis;
-    Vec3::cross(upAxis, zAxis, &xAxis);
-    xAxis.normalize();
-    Vec3 yAxis;
-    Vec3::cross(zAxis, xAxis, &yAxis);
-    yAxis.normalize();
-
+    // The look-at view's rotation rows are the camera's axes; the camera turns by its transpose.
     Mat4 rotation;
-    rotation.m[0] = xAxis.x;
-    rotation.m[1] = xAxis.y;
-    rotation.m[2] = xAxis.z;
-    rotation.m[4] = yAxis.x;
-    rotation.m[5] = yAxis.y;
-    rotation.m[6] = yAxis.z;
-    rotation.m[8] = zAxis.x;
-    rotation.m[9] = zAxis.y;
-    rotation.m[10] = zAxis.z;
-
+    Mat4::createLookAt(getPosition3D(), target, up, &rotation);
+    rotation.m[12] = rotation.m[13] = rotation.m[14] = 0;
+    rotation.transpose();
     Quaternion q;
     Quaternion::createFromRotationMatrix(rotation, &q);
-    const float rotationX =
-        std::atan2(2 * (q.w * q.x + q.y * q.z), 1 - 2 * (q.x * q.x + q.y * q.y));
-    const float rotationY = std::asin(std::clamp(2 * (q.w * q.y - q.x * q.z), -1.0f, 1.0f));
-    const float rotationZ =
-        -std::atan2(2 * (q.w * q.z + q.x * q.y), 1 - 2 * (q.z * q.z + q.y * q.y));
-    setRotation3D(Vec3(rotationX * kRadiansToDegrees, rotationY * kRadiansToDegrees,
-                       rotationZ * kRadiansToDegrees));
+    setRotation3D(q.toRotation3D());
 }
 
 const Mat4& Camera::getViewMatrix() const {

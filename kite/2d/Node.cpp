@@ -120,32 +120,25 @@ Node::Node()
       _actionManager(_director->getActionManager()),
       _eventDispatcher(_director->getEventDispatcher()),
       _displayedColor(Color3B::WHITE),
-      _realColor(Color3B::WHITE) {
-    _scheduler->retain();
-    _actionManager->retain();
-    _eventDispatcher->retain();
-}
+      _realColor(Color3B::WHITE) {}
 
+// The references go in this order, not the members' reverse order.
 Node::~Node() {
-    if (_userObject) {
-        _userObject->release();
-    }
+    _userObject.reset();
     for (Node* child : _children) {
         child->_parent = nullptr;
     }
-    if (_glProgramState) {
-        _glProgramState->release();
-    }
+    _glProgramState.reset();
     removeAllComponents();
-    delete _componentContainer;
+    _componentContainer.reset();
 
     _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
-    _actionManager->release();
-    _scheduler->release();
+    _actionManager.reset();
+    _scheduler.reset();
 
     _eventDispatcher->removeEventListenersForTarget(this);
-    _eventDispatcher->release();
+    _eventDispatcher.reset();
 }
 
 bool Node::init() {
@@ -530,16 +523,10 @@ void Node::updateRotationQuat() {
 }
 
 void Node::updateRotation3D() {
-    const float x = _rotationQuat.x, y = _rotationQuat.y, z = _rotationQuat.z, w = _rotationQuat.w;
-    _rotationX = std::atan2(2.0f * (w * x + y * z), 1.0f - 2.0f * (x * x + y * y));
-    // Rounding can push the sine a hair past 1, where asin has no answer.
-    const float sinY = std::max(-1.0f, std::min(1.0f, 2.0f * (w * y - z * x)));
-    _rotationY = std::asin(sinY);
-    _rotationZ_X = std::atan(2.0f * (w * z + x * y) / (1.0f - 2.0f * (y * y + z * z)));
-
-    _rotationX *= kRadiansToDegrees;
-    _rotationY *= kRadiansToDegrees;
-    _rotationZ_X = _rotationZ_Y = -_rotationZ_X * kRadiansToDegrees;
+    const Vec3 angles = _rotationQuat.toRotation3D();
+    _rotationX = angles.x;
+    _rotationY = angles.y;
+    _rotationZ_X = _rotationZ_Y = angles.z;
 }
 
 void Node::ignoreAnchorPointForPosition(bool ignore) {
@@ -898,13 +885,7 @@ const Ref* Node::getUserObject() const {
 }
 
 void Node::setUserObject(Ref* userObject) {
-    if (userObject) {
-        userObject->retain();
-    }
-    if (_userObject) {
-        _userObject->release();
-    }
-    _userObject = userObject;
+    _userObject.reset(userObject);
 }
 
 // --- Lifecycle ---------------------------------------------------------------------------
@@ -973,16 +954,7 @@ void Node::cleanup() {
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}
 
 void Node::setGLProgramState(GLProgramState* glProgramState) {
-    if (glProgramState == _glProgramState) {
-        return;
-    }
-    if (glProgramState) {
-        glProgramState->retain();
-    }
-    if (_glProgramState) {
-        _glProgramState->release();
-    }
-    _glProgramState = glProgramState;
+    _glProgramState.reset(glProgramState);
 }
 
 void Node::setGLProgram(GLProgram* glProgram) {
@@ -1124,9 +1096,7 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher) {
         return;
     }
     _eventDispatcher->removeEventListenersForTarget(this);
-    dispatcher->retain();
-    _eventDispatcher->release();
-    _eventDispatcher = dispatcher;
+    _eventDispatcher.reset(dispatcher);
 }
 
 EventDispatcher* Node::getEventDispatcher() const {
@@ -1142,9 +1112,7 @@ void Node::setActionManager(ActionManager* actionManager) {
         return;
     }
     _actionManager->removeAllActionsFromTarget(this);
-    actionManager->retain();
-    _actionManager->release();
-    _actionManager = actionManager;
+    _actionManager.reset(actionManager);
 }
 
 ActionManager* Node::getActionManager() {
@@ -1173,9 +1141,7 @@ void Node::setScheduler(Scheduler* scheduler) {
         return;
     }
     _scheduler->unscheduleAllForTarget(this);
-    scheduler->retain();
-    _scheduler->release();
-    _scheduler = scheduler;
+    _scheduler.reset(scheduler);
 }
 
 Scheduler* Node::getScheduler() {
@@ -1455,7 +1421,7 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
 
 bool Node::addComponent(Component* component) {
     if (!_componentContainer) {
-        _componentContainer = new ComponentContainer(this);
+        _componentContainer = std::make_unique<ComponentContainer>(this);
     }
     return _componentContainer->add(component);
 }

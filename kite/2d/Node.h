@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kite/base/Ref.h"
+#include "kite/base/RefPtr.h"
 #include "kite/base/Scheduler.h"
 #include "kite/base/Vector.h"
 #include "kite/math/AffineTransform.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kite {
@@ -351,7 +353,7 @@ protected:
     Vector<Node*> _children;
     Node* _parent = nullptr;
     Director* _director;
-    GLProgramState* _glProgramState = nullptr;
+    RefPtr<GLProgramState> _glProgramState;
     Mat4 _modelViewTransform;
 
     Vec2 _anchorPointInPoints;
@@ -379,18 +381,18 @@ protected:
     size_t _hashOfName = 0;
 
     void* _userData = nullptr;
-    Ref* _userObject = nullptr;
+    RefPtr<Ref> _userObject;
 
     int _orderOfArrival = 0;
 
-    Scheduler* _scheduler;
-    ActionManager* _actionManager;
-    EventDispatcher* _eventDispatcher;
+    RefPtr<Scheduler> _scheduler;
+    RefPtr<ActionManager> _actionManager;
+    RefPtr<EventDispatcher> _eventDispatcher;
 
     bool _running = false;
     bool _isTransitionFinished = false;
 
-    ComponentContainer* _componentContainer = nullptr;
+    std::unique_ptr<ComponentContainer> _componentContainer;
 
     uint8_t _displayedOpacity = 255;
     uint8_t _realOpacity = 255;

@@ -87,13 +87,10 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 
 Sprite::Sprite() = default;
 
+// The frame goes before its texture.
 Sprite::~Sprite() {
-    if (_spriteFrame) {
-        _spriteFrame->release();
-    }
-    if (_texture) {
-        _texture->release();
-    }
+    _spriteFrame.reset();
+    _texture.reset();
 }
 
 std::string Sprite::getDescription() const {
@@ -194,13 +191,7 @@ void Sprite::setTexture(Texture2D* texture) {
     if (texture == _texture) {
         return;
     }
-    if (texture) {
-        texture->retain();
-    }
-    if (_texture) {
-        _texture->release();
-    }
-    _texture = texture;
+    _texture.reset(texture);
     updateBlendFunc();
 }
 
@@ -293,13 +284,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
         log("Sprite: refused a null sprite frame");
         return;
     }
-    if (frame != _spriteFrame) {
-        frame->retain();
-        if (_spriteFrame) {
-            _spriteFrame->release();
-        }
-        _spriteFrame = frame;
-    }
+    _spriteFrame.reset(frame);
     _unflippedOffsetPositionFromCenter = frame->getOffset();
     Texture2D* texture = frame->getTexture();
     if (texture != _texture) {

@@ -6,6 +6,7 @@
 
 #include "kite/2d/Node.h"
 #include "kite/2d/TextureProtocol.h"
+#include "kite/base/RefPtr.h"
 #include "kite/math/BlendFunc.h"
 #include "kite/math/Rect.h"
 #include "kite/math/Vertex.h"
@@ -142,12 +143,12 @@ private:
     bool _recursiveDirty = false;
     bool _insideBounds = true;
     BlendFunc _blendFunc;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     QuadCommand _quadCommand;
     V3F_C4B_T2F_Quad _quad;
 
     SpriteBatchNode* _batchNode = nullptr;
-    SpriteFrame* _spriteFrame = nullptr;
+    RefPtr<SpriteFrame> _spriteFrame;
     Rect _rect;
     bool _rectRotated = false;
     Vec2 _offsetPosition;

@@ -20,11 +20,7 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return frame;
 }
 
-SpriteFrame::~SpriteFrame() {
-    if (_texture) {
-        _texture->release();
-    }
-}
+SpriteFrame::~SpriteFrame() = default;
 
 void SpriteFrame::setValues(const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
                             const Size& untrimmedSizeInPixels) {
@@ -78,16 +74,7 @@ Texture2D* SpriteFrame::getTexture() const {
 }
 
 void SpriteFrame::setTexture(Texture2D* texture) {
-    if (_texture == texture) {
-        return;
-    }
-    if (texture) {
-        texture->retain();
-    }
-    if (_texture) {
-        _texture->release();
-    }
-    _texture = texture;
+    _texture.reset(texture);
 }
 
 }  // namespace kite

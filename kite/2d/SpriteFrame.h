@@ -4,6 +4,7 @@
 
 #include "kite/base/Clonable.h"
 #include "kite/base/Ref.h"
+#include "kite/base/RefPtr.h"
 #include "kite/math/Rect.h"
 #include "kite/math/Size.h"
 #include "kite/math/Vec2.h"
@@ -60,7 +61,7 @@ private:
     Rect _rect;
     Vec2 _offsetInPixels;
     Size _originalSizeInPixels;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     std::string _textureFilename;
 };
 

@@ -1,11 +1,10 @@
 #include "kite/base/Configuration.h"
 
-#include <GLES2/gl2.h>
-
 #include <cstring>
 #include <new>
 
 #include "kite/base/Version.h"
+#include "kite/renderer/GLFunctions.h"
 
 namespace kite {
 namespace {
@@ -16,13 +15,13 @@ constexpr GLenum kMaxSamples = 0x8D57;
 Configuration* s_sharedConfiguration = nullptr;
 
 const char* glText(GLenum name) {
-    const GLubyte* text = glGetString(name);
+    const GLubyte* text = gl.getString(name);
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
 int glInteger(GLenum name) {
     GLint value = 0;
-    glGetIntegerv(name, &value);
+    gl.getIntegerv(name, &value);
     return value;
 }
 
@@ -58,7 +57,7 @@ void Configuration::gatherGPUInfo() {
     _valueDict["gl.renderer"] = Value(glText(GL_RENDERER));
     _valueDict["gl.version"] = Value(glText(GL_VERSION));
 
-    _glExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    _glExtensions = reinterpret_cast<const char*>(gl.getString(GL_EXTENSIONS));
 
     _maxTextureSize = glInteger(GL_MAX_TEXTURE_SIZE);
     _valueDict["gl.max_texture_size"] = Value(_maxTextureSize);
@@ -68,33 +67,38 @@ void Configuration::gatherGPUInfo() {
 
     // Not every ES 2.0 driver knows this query: the value stays 0 and its error is cleared.
     _maxSamplesAllowed = glInteger(kMaxSamples);
-    glGetError();
+    gl.getError();
     _valueDict["gl.max_samples_allowed"] = Value(_maxSamplesAllowed);
 
-    _supportsETC1 = checkForGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    _valueDict["gl.supports_ETC1"] = Value(_supportsETC1);
-
-    _supportsS3TC = checkForGLExtension("GL_EXT_texture_compression_s3tc");
-    _valueDict["gl.supports_S3TC"] = Value(_supportsS3TC);
-
-    _supportsATITC = checkForGLExtension("GL_AMD_compressed_ATC_texture");
-    _valueDict["gl.supports_ATITC"] = Value(_supportsATITC);
-
-    _supportsPVRTC = checkForGLExtension("GL_IMG_texture_compression_pvrtc");
-    _valueDict["gl.supports_PVRTC"] = Value(_supportsPVRTC);
+    gatherExtensionFlags();
 
     // GL ES 2.0 takes textures of any size (clamped, without mipmaps).
     _supportsNPOT = true;
     _valueDict["gl.supports_NPOT"] = Value(_supportsNPOT);
+}
 
-    _supportsBGRA8888 = checkForGLExtension("GL_IMG_texture_format_BGRA888");
-    _valueDict["gl.supports_BGRA8888"] = Value(_supportsBGRA8888);
-
-    _supportsDiscardFramebuffer = checkForGLExtension("GL_EXT_discard_framebuffer");
-    _valueDict["gl.supports_discard_framebuffer"] = Value(_supportsDiscardFramebuffer);
-
-    _supportsShareableVAO = checkForGLExtension("vertex_array_object");
-    _valueDict["gl.supports_vertex_array_object"] = Value(_supportsShareableVAO);
+void Configuration::gatherExtensionFlags() {
+    // Each flag that an extension name decides, with the key it is listed under.
+    static const struct {
+        const char* key;
+        const char* extension;
+        bool Configuration::*member;
+    } kFlags[] = {
+        {"gl.supports_ETC1", "GL_OES_compressed_ETC1_RGB8_texture", &Configuration::_supportsETC1},
+        {"gl.supports_S3TC", "GL_EXT_texture_compression_s3tc", &Configuration::_supportsS3TC},
+        {"gl.supports_ATITC", "GL_AMD_compressed_ATC_texture", &Configuration::_supportsATITC},
+        {"gl.supports_PVRTC", "GL_IMG_texture_compression_pvrtc", &Configuration::_supportsPVRTC},
+        {"gl.supports_BGRA8888", "GL_IMG_texture_format_BGRA888",
+         &Configuration::_supportsBGRA8888},
+        {"gl.supports_discard_framebuffer", "GL_EXT_discard_framebuffer",
+         &Configuration::_supportsDiscardFramebuffer},
+        {"gl.supports_vertex_array_object", "vertex_array_object",
+         &Configuration::_supportsShareableVAO},
+    };
+    for (const auto& flag : kFlags) {
+        this->*flag.member = checkForGLExtension(flag.extension);
+        _valueDict[flag.key] = Value(this->*flag.member);
+    }
 }
 
 bool Configuration::checkForGLExtension(const char* name) const {

@@ -47,6 +47,8 @@ private:
     ~Configuration() override = default;
 
     bool init();
+    // The flags that the driver's extension names decide, each with its key.
+    void gatherExtensionFlags();
     bool checkForGLExtension(const char* name) const;
 
     int _maxTextureSize = 0;

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <limits>
 
 #include "kite/2d/Node.h"
 #include "kite/2d/Scene.h"
@@ -21,6 +21,7 @@
 #include "kite/base/Scheduler.h"
 #include "kite/base/Utils.h"
 #include "kite/base/Version.h"
+#include "kite/math/RandomHelper.h"
 #include "kite/platform/FileUtils.h"
 #include "kite/platform/GLView.h"
 #include "kite/renderer/TextureCache.h"
@@ -112,6 +113,11 @@ std::vector<std::string> splitAtSpaces(const std::string& text) {
     return tokens;
 }
 
+// The step, signed toward the end; none when the ends agree.
+float towards(float from, float to, float step) {
+    return from < to ? step : (from > to ? -step : 0);
+}
+
 bool isForbiddenInFileName(char c) {
     return std::strchr(":/\\?%*<>\"|\r\n\t", c) != nullptr && c != '\0';
 }
@@ -119,7 +125,6 @@ bool isForbiddenInFileName(char c) {
 }  // namespace
 
 Console::Console() : _writablePath(FileUtils::getInstance()->getWritablePath()) {
-    FD_ZERO(&_readSet);
     addCommand("allocator", "Display allocator diagnostics for all allocators",
                [](int fd, const std::string&) {
                    sendText(fd,
@@ -172,9 +177,13 @@ void Console::addCommand(const std::string& name, const std::string& help,
 
 void Console::log(const char* text) {
     std::lock_guard<std::mutex> lock(_debugStringsMutex);
-    if (_sendDebugStrings) {
-        _debugStrings.emplace_back(text);
+    if (!_sendDebugStrings) {
+        return;
     }
+    if (_debugStrings.size() == MAX_FORWARDED_LINES) {
+        _debugStrings.pop_front();
+    }
+    _debugStrings.emplace_back(text);
 }
 
 void Console::setForwardDebugMessages(bool forward) {
@@ -189,16 +198,13 @@ bool Console::isForwardingDebugMessages() const {
 
 std::vector<std::string> Console::getForwardedLines() const {
     std::lock_guard<std::mutex> lock(_debugStringsMutex);
-    return _debugStrings;
+    return std::vector<std::string>(_debugStrings.begin(), _debugStrings.end());
 }
 
 // --- Clients and reading ----------------------------------------------------------------------
 
 void Console::addClient(int fd) {
     _fds.push_back(fd);
-    if (fd >= 0 && fd < FD_SETSIZE) {
-        FD_SET(fd, &_readSet);
-    }
 }
 
 ssize_t Console::readBytes(int fd, char* buffer, size_t maxLength, bool* more) {
@@ -261,9 +267,6 @@ void Console::commandDirector(int fd, const std::string& args) {
 }
 
 void Console::commandExit(int fd, const std::string&) {
-    if (fd >= 0 && fd < FD_SETSIZE) {
-        FD_CLR(fd, &_readSet);
-    }
     _fds.erase(std::remove(_fds.begin(), _fds.end(), fd), _fds.end());
     close(fd);
 }
@@ -436,6 +439,10 @@ void Console::touchView(int phase, float x, float y) {
     }
 }
 
+void Console::drawTouchId() {
+    _touchId = RandomHelper::random_int(0, std::numeric_limits<int>::max());
+}
+
 void Console::queueTouch(int phase, float x, float y) {
     onMainThread([this, phase, x, y] { touchView(phase, x, y); });
 }
@@ -466,8 +473,7 @@ void Console::commandTouch(int fd, const std::string& args) {
         }
         const float x = number(1);
         const float y = number(2);
-        std::srand(static_cast<unsigned>(std::time(nullptr)));
-        _touchId = std::rand();
+        drawTouchId();
         onMainThread([this, x, y] {
             touchView(kBegan, x, y);
             touchView(kEnded, x, y);
@@ -481,34 +487,24 @@ void Console::commandTouch(int fd, const std::string& args) {
         const float y1 = number(2);
         const float x2 = number(3);
         const float y2 = number(4);
-        float dx = std::fabs(x1 - x2);
-        float dy = std::fabs(y1 - y2);
+        const float dx = std::fabs(x1 - x2);
+        const float dy = std::fabs(y1 - y2);
         if (std::max(dx, dy) > kMaxSwipeSteps) {
             sendText(fd, kTouchInvalid);
             return;
         }
-        std::srand(static_cast<unsigned>(std::time(nullptr)));
-        _touchId = std::rand();
+        drawTouchId();
 
         queueTouch(kBegan, x1, y1);
         float x = x1;
         float y = y1;
-        // The minor axis steps by the remaining major distance, so it runs ahead of a
-        // straight line before the end puts it right.
-        if (dx > dy) {
-            while (dx > 1) {
-                x += x1 < x2 ? 1 : (x1 > x2 ? -1 : 0);
-                y += y1 < y2 ? dy / dx : (y1 > y2 ? -dy / dx : 0);
-                queueTouch(kMoved, x, y);
-                dx -= 1;
-            }
-        } else {
-            while (dy > 1) {
-                x += x1 < x2 ? dx / dy : (x1 > x2 ? -dx / dy : 0);
-                y += y1 < y2 ? 1 : (y1 > y2 ? -1 : 0);
-                queueTouch(kMoved, x, y);
-                dy -= 1;
-            }
+        // The major axis steps by 1; the minor one by its distance over the major distance
+        // still left, so it runs ahead of a straight line before the end puts it right.
+        const bool alongX = dx > dy;
+        for (float left = alongX ? dx : dy; left > 1; left -= 1) {
+            x += towards(x1, x2, alongX ? 1 : dx / left);
+            y += towards(y1, y2, alongX ? dy / left : 1);
+            queueTouch(kMoved, x, y);
         }
         queueTouch(kEnded, x2, y2);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <sys/select.h>
 #include <sys/types.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -32,13 +32,17 @@ public:
     Console();
     ~Console() override;
 
+    // Nothing sends the kept lines in this build, so a game left forwarding must not grow them
+    // without end: the newest lines win. A client scrolls back no further than this.
+    static constexpr size_t MAX_FORWARDED_LINES = 1000;
+
     // Keeps a copy of the line when forwarding is on; nothing otherwise. Safe from any thread.
     void log(const char* text);
 
     // Off from construction on; the "debugmsg" command switches it.
     void setForwardDebugMessages(bool forward);
     bool isForwardingDebugMessages() const;
-    // A copy of the lines kept so far.
+    // A copy of the lines kept so far, oldest first.
     std::vector<std::string> getForwardedLines() const;
 
     // By name, in byte order.
@@ -75,17 +79,18 @@ private:
 
     // One touch call of the GL view, if there is one, with the current touch identifier.
     void touchView(int phase, float x, float y);
+    // A new identifier for the touches of one tap or swipe, from the engine's random numbers.
+    void drawTouchId();
     // Queues one touch call, with its own point.
     void queueTouch(int phase, float x, float y);
     static int printSceneGraph(int fd, Node* node, int level);
 
     std::vector<int> _fds;
-    fd_set _readSet;
     std::string _writablePath;
     std::map<std::string, Command> _commands;
     bool _sendDebugStrings = false;
     mutable std::mutex _debugStringsMutex;
-    std::vector<std::string> _debugStrings;
+    std::deque<std::string> _debugStrings;
     int _touchId = 0;
 };
 

@@ -99,8 +99,8 @@ void forwardToConsole(const char* line) {
     }
 }
 
-EventCustom* makeDirectorEvent(const char* name, Director* director) {
-    auto* event = new EventCustom(name);
+std::unique_ptr<EventCustom> makeDirectorEvent(const char* name, Director* director) {
+    auto event = std::make_unique<EventCustom>(name);
     event->setUserData(director);
     return event;
 }
@@ -135,18 +135,18 @@ bool Director::init() {
     setDefaultValues();
     _scenesStack.reserve(kSceneStackCapacity);
     host::Clock::now(_lastUpdate);
-    _console = new Console();
-    _scheduler = new Scheduler();
-    _actionManager = new ActionManager();
-    _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
-    _eventDispatcher = new EventDispatcher();
+    _console = RefPtr<Console>::adopt(new Console());
+    _scheduler = RefPtr<Scheduler>::adopt(new Scheduler());
+    _actionManager = RefPtr<ActionManager>::adopt(new ActionManager());
+    _scheduler->scheduleUpdate(_actionManager.get(), Scheduler::PRIORITY_SYSTEM, false);
+    _eventDispatcher = RefPtr<EventDispatcher>::adopt(new EventDispatcher());
     _eventProjectionChanged = makeDirectorEvent(EVENT_PROJECTION_CHANGED, this);
     _eventAfterDraw = makeDirectorEvent(EVENT_AFTER_DRAW, this);
     _eventAfterVisit = makeDirectorEvent(EVENT_AFTER_VISIT, this);
     _eventAfterUpdate = makeDirectorEvent(EVENT_AFTER_UPDATE, this);
-    _textureCache = new TextureCache();
+    _textureCache = RefPtr<TextureCache>::adopt(new TextureCache());
     resetMatrixStack();
-    _renderer = new Renderer();
+    _renderer = std::make_unique<Renderer>();
     detail::setLogForwarder(&forwardToConsole);
     return true;
 }
@@ -174,26 +174,17 @@ void Director::setDefaultValues() {
 Director::~Director() {
     detail::setLogForwarder(nullptr);
     releaseStatsLabels();
-    if (_runningScene) {
-        _runningScene->release();
-    }
-    if (_scheduler) {
-        _scheduler->release();
-    }
-    if (_actionManager) {
-        _actionManager->release();
-    }
-    delete _eventProjectionChanged;
-    delete _eventAfterDraw;
-    delete _eventAfterVisit;
-    delete _eventAfterUpdate;
-    delete _renderer;
-    if (_console) {
-        _console->release();
-    }
-    if (_eventDispatcher) {
-        _eventDispatcher->release();
-    }
+    // In this order: the scene before the services its nodes hold.
+    _runningScene.reset();
+    _scheduler.reset();
+    _actionManager.reset();
+    _eventProjectionChanged.reset();
+    _eventAfterDraw.reset();
+    _eventAfterVisit.reset();
+    _eventAfterUpdate.reset();
+    _renderer.reset();
+    _console.reset();
+    _eventDispatcher.reset();
     Configuration::destroyInstance();
     s_sharedDirector = nullptr;
 }
@@ -343,7 +334,7 @@ void leaveScene(Scene* scene, bool cleanup) {
 // other switch is done here. A transition left for another scene than its incoming one (a push
 // or a replace while it runs) takes its incoming scene out with it.
 void Director::setNextScene() {
-    auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene);
+    auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene.get());
     auto* nextTransition = dynamic_cast<TransitionScene*>(_nextScene);
     const bool carriedOut = nextTransition && nextTransition->getOutScene() == _runningScene;
     if (_runningScene && !carriedOut) {
@@ -353,11 +344,7 @@ void Director::setNextScene() {
             leaveScene(abandoned, _sendCleanupToScene);
         }
     }
-    if (_runningScene) {
-        _runningScene->release();
-    }
-    _runningScene = _nextScene;
-    _runningScene->retain();
+    _runningScene.reset(_nextScene);
     _nextScene = nullptr;
     if (!_runningScene->isRunning()) {
         _runningScene->onEnter();
@@ -366,13 +353,7 @@ void Director::setNextScene() {
 }
 
 void Director::setRunningScene(Scene* scene) {
-    if (scene) {
-        scene->retain();
-    }
-    if (_runningScene) {
-        _runningScene->release();
-    }
-    _runningScene = scene;
+    _runningScene.reset(scene);
 }
 
 // --- One frame ----------------------------------------------------------------------------
@@ -384,7 +365,7 @@ void Director::drawScene() {
     }
     if (!_paused) {
         _scheduler->update(_deltaTime);
-        _eventDispatcher->dispatchEvent(_eventAfterUpdate);
+        _eventDispatcher->dispatchEvent(_eventAfterUpdate.get());
     }
     _renderer->clear();
     if (_nextScene) {
@@ -393,14 +374,14 @@ void Director::drawScene() {
     pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (_runningScene) {
         _renderer->clearDrawStats();
-        _runningScene->render(_renderer);
-        _eventDispatcher->dispatchEvent(_eventAfterVisit);
+        _runningScene->render(_renderer.get());
+        _eventDispatcher->dispatchEvent(_eventAfterVisit.get());
     }
     if (_displayStats) {
         showStats();
     }
     _renderer->render();
-    _eventDispatcher->dispatchEvent(_eventAfterDraw);
+    _eventDispatcher->dispatchEvent(_eventAfterDraw.get());
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     ++_totalFrames;
     if (_openGLView) {
@@ -440,13 +421,13 @@ void Director::showStats() {
         _statsLabelsOutdated = false;
     }
     _accumDt += _deltaTime;
-    if (!_displayStats || !_FPSLabel || !_drawnBatchesLabel || !_drawnVerticesLabel) {
+    if (!_displayStats || !_fpsLabel || !_drawnBatchesLabel || !_drawnVerticesLabel) {
         return;
     }
     _filteredDeltaTime = 0.1f * _deltaTime + 0.9f * _filteredDeltaTime;
     _frameRate = 1 / _filteredDeltaTime;
     if (_accumDt > 0.1f) {
-        _FPSLabel->setString(StringUtils::format("%.1f / %.3f", _frameRate, _secondsPerFrame));
+        _fpsLabel->setString(StringUtils::format("%.1f / %.3f", _frameRate, _secondsPerFrame));
         _accumDt = 0;
     }
     // Counted since the running scene's render began.
@@ -460,9 +441,9 @@ void Director::showStats() {
         _drawnVerticesLabel->setString(StringUtils::format("GL verts:%6lu", vertices));
         _shownVertices = vertices;
     }
-    _drawnVerticesLabel->visit(_renderer, Mat4::IDENTITY, 0);
-    _drawnBatchesLabel->visit(_renderer, Mat4::IDENTITY, 0);
-    _FPSLabel->visit(_renderer, Mat4::IDENTITY, 0);
+    _drawnVerticesLabel->visit(_renderer.get(), Mat4::IDENTITY, 0);
+    _drawnBatchesLabel->visit(_renderer.get(), Mat4::IDENTITY, 0);
+    _fpsLabel->visit(_renderer.get(), Mat4::IDENTITY, 0);
 }
 
 void Director::calculateMPF() {
@@ -479,10 +460,10 @@ void Director::calculateMPF() {
 }
 
 void Director::createStatsLabel() {
-    const std::string fpsText = labelText(_FPSLabel, "00.0");
+    const std::string fpsText = labelText(_fpsLabel, "00.0");
     const std::string batchesText = labelText(_drawnBatchesLabel, "000");
     const std::string verticesText = labelText(_drawnVerticesLabel, "00000");
-    if (_FPSLabel || _drawnBatchesLabel || _drawnVerticesLabel) {
+    if (_fpsLabel || _drawnBatchesLabel || _drawnVerticesLabel) {
         releaseStatsLabels();
         _textureCache->removeTextureForKey(kStatsGlyphsKey);
         FileUtils::getInstance()->purgeCachedEntries();
@@ -493,7 +474,7 @@ void Director::createStatsLabel() {
     Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
     if (Texture2D* glyphs = loadStatsGlyphs(_textureCache)) {
         const float scale = 1 / _contentScaleFactor;
-        _FPSLabel = makeStatsLabel(glyphs, fpsText, scale);
+        _fpsLabel = makeStatsLabel(glyphs, fpsText, scale);
         _drawnBatchesLabel = makeStatsLabel(glyphs, batchesText, scale);
         _drawnVerticesLabel = makeStatsLabel(glyphs, verticesText, scale);
     }
@@ -502,13 +483,13 @@ void Director::createStatsLabel() {
     const auto spacing =
         static_cast<float>(static_cast<int>(kStatsLineSpacing / _contentScaleFactor));
     const Vec2 origin = getVisibleOrigin();
-    placeStatsLabel(_FPSLabel, origin);
+    placeStatsLabel(_fpsLabel, origin);
     placeStatsLabel(_drawnBatchesLabel, origin + Vec2(0, spacing));
     placeStatsLabel(_drawnVerticesLabel, origin + Vec2(0, 2 * spacing));
 }
 
 void Director::releaseStatsLabels() {
-    for (LabelAtlas** label : {&_FPSLabel, &_drawnBatchesLabel, &_drawnVerticesLabel}) {
+    for (LabelAtlas** label : {&_fpsLabel, &_drawnBatchesLabel, &_drawnVerticesLabel}) {
         if (LabelAtlas* held = std::exchange(*label, nullptr)) {
             held->release();
         }
@@ -616,7 +597,7 @@ void Director::setProjection(Projection projection) {
     }
     _projection = projection;
     GL::setProjectionMatrixDirty();
-    _eventDispatcher->dispatchEvent(_eventProjectionChanged);
+    _eventDispatcher->dispatchEvent(_eventProjectionChanged.get());
 }
 
 float Director::getZEye() const {
@@ -664,9 +645,8 @@ void Director::reset() {
             _runningScene->onExit();
         }
         _runningScene->cleanup();
-        _runningScene->release();
     }
-    _runningScene = nullptr;
+    _runningScene.reset();
     _nextScene = nullptr;
     _scheduler->unscheduleAll();
     _eventDispatcher->removeAllEventListeners();
@@ -698,8 +678,7 @@ void Director::purgeCaches() {
 void Director::destroyTextureCache() {
     if (_textureCache) {
         _textureCache->waitForQuit();
-        _textureCache->release();
-        _textureCache = nullptr;
+        _textureCache.reset();
     }
 }
 

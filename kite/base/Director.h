@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/Clock.h"
 #include "kite/base/Ref.h"
+#include "kite/base/RefPtr.h"
 #include "kite/base/Vector.h"
 #include "kite/math/Mat4.h"
 #include "kite/math/Size.h"
@@ -136,7 +138,7 @@ public:
     ActionManager* getActionManager() const { return _actionManager; }
     // Disabled until the GL view is set.
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
-    Renderer* getRenderer() const { return _renderer; }
+    Renderer* getRenderer() const { return _renderer.get(); }
     TextureCache* getTextureCache() const { return _textureCache; }
     Console* getConsole() const { return _console; }
     // The root the event dispatcher orders node-bound listeners by; null until a scene runs.
@@ -163,7 +165,7 @@ public:
     bool isDisplayStats() const { return _displayStats; }
     // The statistics labels: frame rate with seconds per frame, draw calls, vertices. Null
     // until the first frame that shows them.
-    LabelAtlas* getFPSLabel() const { return _FPSLabel; }
+    LabelAtlas* getFPSLabel() const { return _fpsLabel; }
     LabelAtlas* getDrawnBatchesLabel() const { return _drawnBatchesLabel; }
     LabelAtlas* getDrawnVerticesLabel() const { return _drawnVerticesLabel; }
     bool isSendCleanupToScene() const { return _sendCleanupToScene; }
@@ -219,21 +221,21 @@ private:
     std::vector<Mat4> _modelViewMatrixStack;
     std::vector<Mat4> _projectionMatrixStack;
     std::vector<Mat4> _textureMatrixStack;
-    Scheduler* _scheduler = nullptr;
-    ActionManager* _actionManager = nullptr;
-    EventDispatcher* _eventDispatcher = nullptr;
-    EventCustom* _eventProjectionChanged = nullptr;
-    EventCustom* _eventAfterDraw = nullptr;
-    EventCustom* _eventAfterVisit = nullptr;
-    EventCustom* _eventAfterUpdate = nullptr;
+    RefPtr<Scheduler> _scheduler;
+    RefPtr<ActionManager> _actionManager;
+    RefPtr<EventDispatcher> _eventDispatcher;
+    std::unique_ptr<EventCustom> _eventProjectionChanged;
+    std::unique_ptr<EventCustom> _eventAfterDraw;
+    std::unique_ptr<EventCustom> _eventAfterVisit;
+    std::unique_ptr<EventCustom> _eventAfterUpdate;
     float _deltaTime = 0;
     GLView* _openGLView = nullptr;
-    TextureCache* _textureCache = nullptr;
+    RefPtr<TextureCache> _textureCache;
     bool _displayStats = false;
     // Seconds since the frame-rate label was last rewritten.
     float _accumDt = 0;
     float _frameRate = 0;
-    LabelAtlas* _FPSLabel = nullptr;
+    LabelAtlas* _fpsLabel = nullptr;
     LabelAtlas* _drawnBatchesLabel = nullptr;
     LabelAtlas* _drawnVerticesLabel = nullptr;
     // What the statistics filter and last showed, kept with the director so that a new one
@@ -245,7 +247,7 @@ private:
     bool _paused = false;
     uint32_t _totalFrames = 0;
     float _secondsPerFrame = 1;
-    Scene* _runningScene = nullptr;
+    RefPtr<Scene> _runningScene;
     // Held by the scene stack only.
     Scene* _nextScene = nullptr;
     bool _sendCleanupToScene = false;
@@ -253,8 +255,8 @@ private:
     Projection _projection = Projection::DEFAULT;
     Size _winSizeInPoints;
     float _contentScaleFactor = 1;
-    Renderer* _renderer = nullptr;
-    Console* _console = nullptr;
+    std::unique_ptr<Renderer> _renderer;
+    RefPtr<Console> _console;
     // The statistics labels are rebuilt at their next draw.
     bool _statsLabelsOutdated = true;
 };

@@ -60,7 +60,7 @@ private:
 
 }  // namespace
 
-const EventListener::ListenerID& __getListenerID(Event* event) {
+const EventListener::ListenerID& getListenerID(Event* event) {
     switch (event->getType()) {
         case Event::Type::KEYBOARD:
             return EventListenerKeyboard::LISTENER_ID;
@@ -622,7 +622,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         return;
     }
 
-    const EventListener::ListenerID& listenerID = __getListenerID(event);
+    const EventListener::ListenerID& listenerID = getListenerID(event);
     sortEventListeners(listenerID);
     if (EventListenerVector* listeners = getListeners(listenerID)) {
         dispatchEventToListeners(listeners, [event](EventListener* listener) {
@@ -819,7 +819,7 @@ void EventDispatcher::updateListeners(Event* event) {
         removeUnregisteredListeners(EventListenerTouchOneByOne::LISTENER_ID);
         removeUnregisteredListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
     } else {
-        removeUnregisteredListeners(__getListenerID(event));
+        removeUnregisteredListeners(getListenerID(event));
     }
 
     for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {

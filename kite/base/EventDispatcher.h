@@ -25,7 +25,7 @@ class Touch;
 // The listener identifier of an event: the custom event's name, or the
 // identifier of the built-in listener kind. Touch events (dispatched by both
 // touch identifiers) give "". The reference lives as long as the event.
-const EventListener::ListenerID& __getListenerID(Event* event);
+const EventListener::ListenerID& getListenerID(Event* event);
 
 // The registry of event listeners and the only route for events. Each event is
 // offered to the listeners of its identifier: fixed priorities below 0

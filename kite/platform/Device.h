@@ -7,8 +7,8 @@ class Device {
 public:
     Device() = delete;
 
-    // The screen's dots per inch, worked out once: the screen's scale times 132 on a tablet
-    // and 163 on a phone.
+    // The screen's dots per inch, worked out once: the screen's scale times 132 on a tablet,
+    // 163 on a phone or a device that cannot tell, and 160 on any other.
     static int getDPI();
 
     // While on, the accelerometer's samples arrive as acceleration events through the

@@ -424,7 +424,7 @@ void Image::freeBuffers() {
     _dataLen = 0;
     _unpack = false;
     for (auto& level : _mipmaps) {
-        level = _MipmapInfo{};
+        level = MipmapInfo{};
     }
     _numberOfMipmaps = 0;
 }

@@ -57,7 +57,7 @@ public:
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
     int getNumberOfMipmaps() const { return _numberOfMipmaps; }
-    const _MipmapInfo* getMipmaps() const { return _mipmaps; }
+    const MipmapInfo* getMipmaps() const { return _mipmaps; }
     bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
     bool isCompressed() const;
 
@@ -85,6 +85,11 @@ private:
     // DDS and KTX: levels of 4x4 blocks.
     struct BlockTextureFile;
     bool initWithBlockTextureFile(const BlockTextureFile& file);
+    // Appends one level of a PVR file's copy: its bytes as they are, or, with a decoding, the
+    // decoded pixels, which the image then owns. False when decoding failed (logged).
+    struct SoftwareDecoding;
+    bool addLevel(unsigned char* level, uint64_t size, int width, int height,
+                  const SoftwareDecoding* decoding);
     // Frees what a texture file's reader had set up and answers false.
     bool refuseTextureFile();
     bool initWithTGAData(sImageTGA* tgaData);
@@ -100,7 +105,7 @@ private:
     bool _unpack = false;
     Format _fileType = Format::UNKNOWN;
     Texture2D::PixelFormat _renderFormat = Texture2D::PixelFormat::NONE;
-    _MipmapInfo _mipmaps[MIPMAP_MAX];
+    MipmapInfo _mipmaps[MIPMAP_MAX];
     int _numberOfMipmaps = 0;
     bool _hasPremultipliedAlpha = true;
     std::string _filePath;

@@ -230,6 +230,13 @@ int halve(int side) {
 
 }  // namespace
 
+// How a file's levels are decoded when the GPU does not take their blocks.
+struct Image::SoftwareDecoding {
+    const char* name;
+    LevelDecoder decode;
+    size_t bytesPerPixel;
+};
+
 // A DDS or KTX file: where its levels start, how they are laid out and decoded.
 struct Image::BlockTextureFile {
     const char* container;
@@ -253,6 +260,23 @@ void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
 bool Image::refuseTextureFile() {
     freeBuffers();
     return false;
+}
+
+bool Image::addLevel(unsigned char* level, uint64_t size, int width, int height,
+                     const SoftwareDecoding* decoding) {
+    if (!decoding) {
+        _mipmaps[_numberOfMipmaps++] = {level, int(size)};
+        return true;
+    }
+    Buffer decoded = decodeLevel(decoding->name, decoding->decode, level, size_t(size), width,
+                                 height, decoding->bytesPerPixel);
+    if (!decoded) {
+        return false;
+    }
+    _unpack = true;
+    const size_t length = size_t(width) * size_t(height) * decoding->bytesPerPixel;
+    _mipmaps[_numberOfMipmaps++] = {decoded.release(), int(length)};
+    return true;
 }
 
 bool Image::initWithPVRData(const unsigned char* data, ssize_t dataLen) {
@@ -303,6 +327,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
     const uint64_t bitsPerPixel = software ? (twoBit ? 2 : 4) : uint64_t(row->bpp);
     const uint64_t blockWidth = twoBit ? 8 : (type == kPvr2PVRTC4 ? 4 : 1);
     const uint64_t blockHeight = isPVRTC(fileFormat) ? 4 : 1;
+    const SoftwareDecoding decoding{"PVRTC", pvrtcDecoder(twoBit), 4};
     uint64_t offset = 0;
     int w = int(width);
     int h = int(height);
@@ -321,17 +346,8 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
         if (!levelPresent("PVR", _numberOfMipmaps, needed, size)) {
             return refuseTextureFile();
         }
-        unsigned char* level = copy.get() + offset;
-        if (software) {
-            Buffer decoded =
-                decodeLevel("PVRTC", pvrtcDecoder(twoBit), level, size_t(size), w, h, 4);
-            if (!decoded) {
-                return refuseTextureFile();
-            }
-            _unpack = true;
-            _mipmaps[_numberOfMipmaps++] = {decoded.release(), w * h * 4};
-        } else {
-            _mipmaps[_numberOfMipmaps++] = {level, int(size)};
+        if (!addLevel(copy.get() + offset, size, w, h, software ? &decoding : nullptr)) {
+            return refuseTextureFile();
         }
         offset += size;
         w = halve(w);
@@ -400,6 +416,8 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
     const bool twoBit = isTwoBitPVRTC(fileFormat);
     const bool etc = fileFormat == PF::ETC;
     const bool software = deviceFormat != fileFormat;
+    const SoftwareDecoding decoding = etc ? SoftwareDecoding{"ETC1", etc1_decode, 3}
+                                          : SoftwareDecoding{"PVRTC", pvrtcDecoder(twoBit), 4};
     uint64_t offset = 0;
     int w = int(width);
     int h = int(height);
@@ -413,19 +431,8 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
         if (!levelPresent("PVR", int(i), size, payload - offset)) {
             return refuseTextureFile();
         }
-        unsigned char* level = copy.get() + offset;
-        if (software) {
-            const size_t bytesPerPixel = etc ? 3 : 4;
-            Buffer decoded =
-                etc ? decodeLevel("ETC1", etc1_decode, level, size_t(size), w, h, 3)
-                    : decodeLevel("PVRTC", pvrtcDecoder(twoBit), level, size_t(size), w, h, 4);
-            if (!decoded) {
-                return refuseTextureFile();
-            }
-            _unpack = true;
-            _mipmaps[_numberOfMipmaps++] = {decoded.release(), int(w * h * bytesPerPixel)};
-        } else {
-            _mipmaps[_numberOfMipmaps++] = {level, int(size)};
+        if (!addLevel(copy.get() + offset, size, w, h, software ? &decoding : nullptr)) {
+            return refuseTextureFile();
         }
         offset += size;
         w = halve(w);

@@ -50,6 +50,7 @@ namespace kite {
     X(getProgramiv, glGetProgramiv)                         \
     X(getShaderInfoLog, glGetShaderInfoLog)                 \
     X(getShaderiv, glGetShaderiv)                           \
+    X(getString, glGetString)                               \
     X(getUniformLocation, glGetUniformLocation)             \
     X(isEnabled, glIsEnabled)                               \
     X(linkProgram, glLinkProgram)                           \

@@ -2,11 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "kite/base/Director.h"
 #include "kite/base/Log.h"
+#include "kite/math/RandomHelper.h"
 #include "kite/renderer/GLFunctions.h"
 #include "kite/renderer/GLStateCache.h"
 
@@ -97,9 +98,6 @@ const char* const* const kBuiltInNames[GLProgram::UNIFORM_MAX] = {
     &GLProgram::UNIFORM_NAME_SAMPLER1,      &GLProgram::UNIFORM_NAME_SAMPLER2,
     &GLProgram::UNIFORM_NAME_SAMPLER3,
 };
-
-// rand() scaled into [0, 1].
-constexpr float kRandomScale = 4.656613e-10f;
 
 // The info log of a shader or a program, read with the matching pair of GL calls (both
 // pairs have the same signatures).
@@ -260,7 +258,11 @@ void GLProgram::parseUniforms() {
             uniform.name.erase(bracket);
         }
         uniform.location = gl.getUniformLocation(_program, uniform.name.c_str());
-        gl.getError();
+        const GLenum error = gl.getError();
+        if (error != GL_NO_ERROR) {
+            log("GLProgram: error 0x%x looking up uniform %s of program %u", error,
+                uniform.name.c_str(), _program);
+        }
         _userUniforms[uniform.name] = uniform;
     }
 }
@@ -328,10 +330,12 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
                                  time / 2.0f, std::cos(time));
     }
     if (_flags.usesRandom) {
-        const float x = static_cast<float>(std::rand()) * kRandomScale;
-        const float y = static_cast<float>(std::rand()) * kRandomScale;
-        const float z = static_cast<float>(std::rand()) * kRandomScale;
-        const float w = static_cast<float>(std::rand()) * kRandomScale;
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::mt19937& engine = RandomHelper::getEngine();
+        const float x = unit(engine);
+        const float y = unit(engine);
+        const float z = unit(engine);
+        const float w = unit(engine);
         setUniformLocationWith4f(_builtInUniforms[UNIFORM_RANDOM01], x, y, z, w);
     }
 }

@@ -131,8 +131,6 @@ private:
     std::unordered_map<std::string, GLint> _uniformsByName;
     std::unordered_map<GLint, UniformValue> _uniforms;
     std::unordered_map<std::string, VertexAttribValue> _attributes;
-    std::unordered_map<std::string, int> _boundTextureUnits;
-    int _textureUnitIndex = 1;
     uint32_t _vertexAttribsFlags = 0;
     GLProgram* _glprogram = nullptr;
 };

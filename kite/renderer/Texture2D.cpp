@@ -188,7 +188,7 @@ GLint unpackAlignment(int mipmapsNum, bool compressed, size_t rowBytes) {
 }
 
 // GL reads w x h pixels from each uncompressed level, whatever length the level gives.
-bool levelsHoldTheirPixels(const _MipmapInfo* mipmaps, int mipmapsNum, int bpp, int width,
+bool levelsHoldTheirPixels(const MipmapInfo* mipmaps, int mipmapsNum, int bpp, int width,
                            int height) {
     for (int level = 0; level < mipmapsNum; ++level) {
         const uint64_t needed = uint64_t(width) * uint64_t(height) * uint64_t(bpp) / 8;
@@ -294,7 +294,7 @@ std::string Texture2D::getDescription() const {
     return text;
 }
 
-bool Texture2D::initWithMipmaps(const _MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat,
+bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat,
                                 int pixelsWide, int pixelsHigh) {
     if (mipmaps == nullptr || mipmapsNum < 1 || pixelsWide <= 0 || pixelsHigh <= 0) {
         log("Texture2D: nothing to upload (%d levels of %d x %d pixels)", mipmapsNum, pixelsWide,
@@ -341,7 +341,7 @@ bool Texture2D::initWithMipmaps(const _MipmapInfo* mipmaps, int mipmapsNum, Pixe
     int width = pixelsWide;
     int height = pixelsHigh;
     for (int level = 0; level < mipmapsNum; ++level) {
-        const _MipmapInfo& mipmap = mipmaps[level];
+        const MipmapInfo& mipmap = mipmaps[level];
         if (info.compressed) {
             gl.compressedTexImage2D(GL_TEXTURE_2D, level, info.internalFormat, width, height, 0,
                                     mipmap.len, mipmap.address);
@@ -399,14 +399,14 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
                                height);
     }
     if (image->isCompressed()) {
-        const _MipmapInfo level{image->getData(), static_cast<int>(image->getDataLen())};
+        const MipmapInfo level{image->getData(), static_cast<int>(image->getDataLen())};
         return initWithMipmaps(&level, 1, imageFormat, width, height);
     }
     unsigned char* converted = nullptr;
     ssize_t convertedLen = 0;
     const PixelFormat produced = convertDataToFormat(
         image->getData(), image->getDataLen(), imageFormat, format, &converted, &convertedLen);
-    const _MipmapInfo level{converted, static_cast<int>(convertedLen)};
+    const MipmapInfo level{converted, static_cast<int>(convertedLen)};
     const bool uploaded = initWithMipmaps(&level, 1, produced, width, height);
     if (converted != image->getData()) {
         free(converted);

@@ -16,7 +16,7 @@ class GLProgram;
 class Image;
 
 // One level of a texture: its bytes and their length.
-struct _MipmapInfo {
+struct MipmapInfo {
     unsigned char* address = nullptr;
     int len = 0;
 };
@@ -83,7 +83,7 @@ public:
 
     // Creates the GL texture (replacing any earlier one) from the levels, largest first, in
     // a format of the table. False, with no GL texture left, when a level fails to upload.
-    bool initWithMipmaps(const _MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat,
+    bool initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat,
                          int pixelsWide, int pixelsHigh);
     // Converts the image to the default alpha pixel format and uploads it.
     bool initWithImage(Image* image);

@@ -39,8 +39,8 @@ TextureAtlas::~TextureAtlas() {
     if (_buffersVBO[0] != 0) {
         gl.deleteBuffers(2, _buffersVBO);
     }
-    if (_VAOname != 0) {
-        gl.deleteVertexArraysOES(1, &_VAOname);
+    if (_vaoName != 0) {
+        gl.deleteVertexArraysOES(1, &_vaoName);
         GL::bindVAO(0);
     }
     setTexture(nullptr);
@@ -116,8 +116,8 @@ void TextureAtlas::setupIndices() {
 }
 
 void TextureAtlas::setupVBOandVAO() {
-    gl.genVertexArraysOES(1, &_VAOname);
-    GL::bindVAO(_VAOname);
+    gl.genVertexArraysOES(1, &_vaoName);
+    GL::bindVAO(_vaoName);
     gl.genBuffers(2, _buffersVBO);
     gl.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
     gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadBytes * _capacity), _quads,
@@ -269,7 +269,7 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
             gl.bindBuffer(GL_ARRAY_BUFFER, 0);
             _dirty = false;
         }
-        GL::bindVAO(_VAOname);
+        GL::bindVAO(_vaoName);
         gl.drawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, firstIndex);
         GL::bindVAO(0);
     } else {

@@ -60,7 +60,7 @@ private:
     void freeArrays();
 
     GLushort* _indices = nullptr;
-    GLuint _VAOname = 0;
+    GLuint _vaoName = 0;
     GLuint _buffersVBO[2] = {};  // vertices, indices
     bool _dirty = false;
     ssize_t _totalQuads = 0;

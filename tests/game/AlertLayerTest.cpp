@@ -207,6 +207,6 @@ TEST_P(AlertLayerScreensTest, AlertScreens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AlertLayerScreensTest, ::testing::Values("phone", "tablet"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 }  // namespace

@@ -173,6 +173,6 @@ TEST_P(FailedShadeLayerScreens, FailureAtASavePointShowsAFreeRestartScreens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FailedShadeLayerScreens, testing::Values("phone", "tablet"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 }  // namespace

@@ -85,6 +85,6 @@ TEST_P(PauseLayerScreens, PauseShowsItsButtonsOverTheDimScreens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PauseLayerScreens, testing::Values("phone", "tablet"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 }  // namespace

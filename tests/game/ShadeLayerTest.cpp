@@ -145,6 +145,6 @@ TEST_P(ShadeLayerScreens, SuccessShowsPanelStarsAndButtonScreens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShadeLayerScreens, testing::Values("phone", "tablet"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 }  // namespace

@@ -190,11 +190,11 @@ double ShoppingMallFixture::shownShare(const std::string& file, const Placement&
             const int got[3] = {shown.r, shown.g, shown.b};
             bool same = true;
             for (int c = 0; c < 3; ++c) {
-                const float top = texel(*image, channels, x0, y0, c) * (1 - fx) +
-                                  texel(*image, channels, x0 + 1, y0, c) * fx;
-                const float low = texel(*image, channels, x0, y0 + 1, c) * (1 - fx) +
-                                  texel(*image, channels, x0 + 1, y0 + 1, c) * fx;
-                same = same && std::abs(got[c] - (top * (1 - fy) + low * fy)) <= 12;
+                const float upperRow = texel(*image, channels, x0, y0, c) * (1 - fx) +
+                                       texel(*image, channels, x0 + 1, y0, c) * fx;
+                const float lowerRow = texel(*image, channels, x0, y0 + 1, c) * (1 - fx) +
+                                       texel(*image, channels, x0 + 1, y0 + 1, c) * fx;
+                same = same && std::abs(got[c] - (upperRow * (1 - fy) + lowerRow * fy)) <= 12;
             }
             ++compared;
             matched += same ? 1 : 0;

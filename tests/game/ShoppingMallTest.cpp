@@ -273,6 +273,6 @@ TEST_P(ShoppingMallScreensTest, ThreeTabsScreens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShoppingMallScreensTest, ::testing::Values("phone", "tablet"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "host/TestDriver.h"
 #include "host/Window.h"
 #include "tests/host/HostTestApp.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -219,10 +220,9 @@ TEST(Application, AWritePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
             const rlimit limit{4096, 4096};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             bool wrote = true;
-            testing::internal::CaptureStderr();
+            kite_test::LogCapture log;
             l.launch(std::make_unique<Writer>(path, wrote));
-            const bool logged = testing::internal::GetCapturedStderr().find(std::strerror(EFBIG)) !=
-                                std::string::npos;
+            const bool logged = log.text().find(std::strerror(EFBIG)) != std::string::npos;
             ::_exit(!wrote && logged ? 0 : 1);
         }
         int status = 0;
@@ -234,10 +234,9 @@ TEST(Application, AWritePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
 }
 
 TEST(Application, OpenURLRefusesAnythingButTheWeb) {
-    testing::internal::CaptureStderr();
+    kite_test::LogCapture log;
     EXPECT_FALSE(Application::shared().openURL("file:///etc/passwd"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("only http and https"),
-              std::string::npos);
+    EXPECT_NE(log.text().find("only http and https"), std::string::npos);
 }
 
 }  // namespace

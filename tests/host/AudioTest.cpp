@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -26,10 +27,9 @@ TEST(Audio, PausesAndResumesMusicOnADevice) {
 TEST(Audio, WithoutADeviceIsALogLineAndRequestsDoNothing) {
     {
         ScopedEnv driver("SDL_AUDIODRIVER", "kite-no-such-driver");
-        testing::internal::CaptureStderr();
+        kite_test::LogCapture log;
         host::Audio& audio = host::Audio::shared();
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("no audio device"),
-                  std::string::npos);
+        EXPECT_NE(log.text().find("no audio device"), std::string::npos);
         EXPECT_FALSE(audio.hasDevice());
         audio.pauseBackgroundMusic();
         EXPECT_EQ(Mix_PausedMusic(), 0);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/PropertyList.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -125,9 +126,9 @@ TEST_F(DefaultsStoreTest, ARefusedFileIsMovedAsideWithoutClobberingAnEarlierOne)
     const std::string broken = "<plist><dict><key>a</key>";
     for (const std::string& content : {hostile, broken}) {
         scratch.write("UserDefaults.plist", content);
-        testing::internal::CaptureStderr();
+        kite_test::LogCapture log;
         DefaultsStore store(path);
-        const std::string logged = testing::internal::GetCapturedStderr();
+        const std::string& logged = log.text();
         EXPECT_NE(logged.find("unreadable"), std::string::npos) << logged;
         EXPECT_FALSE(store.objectForKey("a"));
         EXPECT_FALSE(scratch.exists("UserDefaults.plist"));
@@ -155,9 +156,8 @@ TEST_F(DefaultsStoreTest, OpeningRemovesTheTemporariesOfKilledWrites) {
     }
     scratch.makeFolder("UserDefaults.plist.Folder");
 
-    testing::internal::CaptureStderr();
+    kite_test::LogCapture log;
     DefaultsStore store(path);
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(store.intForKey("a"), 4);
     EXPECT_FALSE(scratch.exists("UserDefaults.plist.Ab12Z9"));
     EXPECT_FALSE(scratch.exists("UserDefaults.plist.zzzzzz"));

@@ -8,6 +8,7 @@
 #include "host/Clock.h"
 #include "host/GLShellView.h"
 #include "host/Screen.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -100,11 +101,11 @@ TEST_F(DisplayLinkTest, ANewIntervalWhileRunningCountsFromNow) {
 }
 
 TEST_F(DisplayLinkTest, RefusesAnIntervalThatIsNotPositive) {
-    testing::internal::CaptureStderr();
+    kite_test::LogCapture log;
     for (double bad : {0.0, -1.0, std::nan("")}) {
         link().setInterval(bad);
     }
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
+    EXPECT_NE(log.text().find("refused"), std::string::npos);
     EXPECT_DOUBLE_EQ(link().interval(), kFrame);
 }
 

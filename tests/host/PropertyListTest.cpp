@@ -19,6 +19,36 @@ std::string fixture(const char* name) {
     return std::string(KITE_SOURCE_DIR) + "/tests/host/data/" + name;
 }
 
+// reals.binary.plist, made by hand: {f: 0.1 in 4 bytes, d: 2.5 in 8, a: [0.5 in 4, 0.1 in 8],
+// z: -3.75 in 4}. A real stored in 4 bytes stays a float; XML reals are all 8 bytes wide.
+TEST(PropertyList, BinaryRealsKeepTheirWidth) {
+    std::optional<PlistValue> root = host::readPropertyListFile(fixture("reals.binary.plist"));
+    ASSERT_TRUE(root);
+    const PlistValue::Dictionary& d = root->entries();
+    const PlistValue::Array& a = d.at("a").items();
+    ASSERT_EQ(a.size(), 2u);
+    const struct {
+        const char* what;
+        const PlistValue& value;
+        bool single;
+        double real;
+    } cases[] = {
+        {"f", d.at("f"), true, double(0.1f)},
+        {"d", d.at("d"), false, 2.5},
+        {"a[0]", a[0], true, 0.5},
+        {"a[1]", a[1], false, 0.1},
+        {"z", d.at("z"), true, -3.75},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value.kind(), Kind::Real) << c.what;
+        EXPECT_EQ(c.value.isSingleReal(), c.single) << c.what;
+        EXPECT_EQ(c.value.realValue(), c.real) << c.what;
+    }
+    std::optional<PlistValue> xml = host::readPropertyListFile(fixture("kinds.xml.plist"));
+    ASSERT_TRUE(xml);
+    EXPECT_FALSE(xml->entries().at("real").isSingleReal());
+}
+
 class PropertyListFiles : public testing::TestWithParam<const char*> {};
 
 TEST_P(PropertyListFiles, ReadEveryKind) {

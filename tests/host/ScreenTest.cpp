@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -41,9 +42,9 @@ TEST(Screen, KiteScreenNamesThePhoneOrTheTablet) {
 }
 
 TEST(Screen, AnUnknownNameIsThePhoneWithALogLine) {
-    testing::internal::CaptureStderr();
+    kite_test::LogCapture log;
     Screen s = Screen::named("watch");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"watch\""), std::string::npos);
+    EXPECT_NE(log.text().find("\"watch\""), std::string::npos);
     EXPECT_EQ(s.idiom, Idiom::Phone);
     EXPECT_FLOAT_EQ(s.bounds.width, 320);
 }

@@ -1,4 +1,5 @@
 #include "host/UrlOpener.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,9 @@ TEST(UrlOpener, AsksTheSpawnerOnlyForWebUrlsAndAnswersWhatItAnswers) {
         spawned.push_back(argv);
         return answer;
     };
-    testing::internal::CaptureStderr();
+    kite_test::LogCapture log;
     EXPECT_FALSE(host::openURL("file:///etc/passwd", spawner));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("file:///etc/passwd"), std::string::npos);
+    EXPECT_NE(log.text().find("file:///etc/passwd"), std::string::npos);
     EXPECT_TRUE(spawned.empty());
 
     EXPECT_TRUE(host::openURL("https://example.org", spawner));
@@ -56,10 +57,9 @@ TEST(UrlOpener, AsksTheSpawnerOnlyForWebUrlsAndAnswersWhatItAnswers) {
 
 TEST(UrlOpener, SpawnsAProgramFoundInThePath) {
     EXPECT_TRUE(host::spawnDetached({"true", "https://example.org"}));
-    testing::internal::CaptureStderr();
+    kite_test::LogCapture log;
     EXPECT_FALSE(host::spawnDetached({"kite-no-such-program"}));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("kite-no-such-program"),
-              std::string::npos);
+    EXPECT_NE(log.text().find("kite-no-such-program"), std::string::npos);
     EXPECT_FALSE(host::spawnDetached({}));
 }
 

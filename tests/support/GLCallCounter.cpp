@@ -13,15 +13,17 @@ namespace {
 using kite::GLFunctions;
 
 enum Slot : std::size_t {
-#define KITE_SLOT(member, name, ...) slot_##member,
+#define KITE_SLOT(member, ...) slot_##member,
     KITE_GL_CORE_FUNCTIONS(KITE_SLOT) KITE_GL_EXTENSION_FUNCTIONS(KITE_SLOT)
 #undef KITE_SLOT
         slotCount
 };
 
 const char* const kNames[slotCount] = {
-#define KITE_NAME(member, name, ...) #name,
-    KITE_GL_CORE_FUNCTIONS(KITE_NAME) KITE_GL_EXTENSION_FUNCTIONS(KITE_NAME)
+#define KITE_NAME(member, name) #name,
+#define KITE_EXTENSION_NAME(member, name, type) #name,
+    KITE_GL_CORE_FUNCTIONS(KITE_NAME) KITE_GL_EXTENSION_FUNCTIONS(KITE_EXTENSION_NAME)
+#undef KITE_EXTENSION_NAME
 #undef KITE_NAME
 };
 

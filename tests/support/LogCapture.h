@@ -4,7 +4,9 @@
 
 namespace kite_test {
 
-// While it lives, every line the engine logs is also kept here. One capture at a time.
+// While it lives, every line the engine and the host layer write is kept here, and still
+// reaches the sink that was there before; the last capture to go puts that sink back.
+// Captures may overlap: each keeps the lines written since its own construction.
 class LogCapture {
 public:
     LogCapture();
@@ -15,6 +17,9 @@ public:
     // Every line logged since construction, each ending in a newline.
     const std::string& text() const;
     bool contains(const std::string& fragment) const;
+
+private:
+    std::string _text;
 };
 
 }  // namespace kite_test

@@ -45,6 +45,9 @@ std::optional<Value> toValue(const PlistValue& object) {
         case PlistValue::Kind::Boolean:
             return Value(object.booleanValue());
         case PlistValue::Kind::Real:
+            if (object.isSingleReal()) {
+                return Value(static_cast<float>(object.realValue()));
+            }
             return Value(object.realValue());
         case PlistValue::Kind::Integer:
             // The platform's 32-bit view of a wider integer keeps its low bits.

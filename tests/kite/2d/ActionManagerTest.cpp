@@ -26,9 +26,9 @@ public:
     }
     ~Probe() override { _destroyed->insert(_name); }
 
-    void update(float progress) override {
+    void update(float time) override {
         _log->push_back(_name);
-        this->progress.push_back(progress);
+        progress.push_back(time);
         if (onUpdate) {
             auto hook = onUpdate;  // the hook may replace itself
             hook();

@@ -116,6 +116,24 @@ TEST_F(NodeTest, AQuaternionSetsTheAnglesItStandsFor) {
     }
 }
 
+// A node given a quaternion reports the angles a camera's look-at gives for it, beyond the
+// quarter turns too, and its matrix is the quaternion's.
+TEST_F(NodeTest, AQuaternionBeyondAQuarterTurnKeepsItsAngles) {
+    for (float angle : {30.0f, 100.0f, 135.0f, -120.0f, 170.0f}) {
+        SCOPED_TRACE(angle);
+        Node* source = Node::create();
+        source->setRotation(angle);
+        Node* node = Node::create();
+        node->setRotationQuat(source->getRotationQuat());
+        EXPECT_NEAR(node->getRotation(), angle, 1e-3);
+        EXPECT_EQ(node->getRotation3D().z, source->getRotationQuat().toRotation3D().z);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_NEAR(node->getNodeToParentTransform().m[i],
+                        source->getNodeToParentTransform().m[i], 1e-5);
+        }
+    }
+}
+
 TEST_F(NodeTest, WorldTransformsFollowTheParentChainBothWays) {
     Node* root = Node::create();
     root->setPosition(100, 0);

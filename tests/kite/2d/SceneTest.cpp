@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "kite/2d/Camera.h"
@@ -109,6 +111,32 @@ TEST_F(SceneTest, TheDefault3DCameraSeesWhatTheDirectorsProjectionSees) {
     onPlane.m[12] = 100;
     onPlane.m[13] = 50;
     EXPECT_NEAR(camera->getDepthInView(onPlane), eye.z, 1e-3);
+}
+
+// The camera's turn reproduces the look-at view for every roll of the up vector, the half turn
+// and beyond the quarter turns included.
+TEST_F(SceneTest, LookAtGivesTheLookAtViewForAnyRoll) {
+    const struct {
+        Vec3 up;
+        float rotationZ;
+    } cases[] = {
+        {Vec3(0, 1, 0), 0},      {Vec3(1, 1, 0), 45},   {Vec3(-1, 0, 0), -90},
+        {Vec3(-1, -1, 0), -135}, {Vec3(1, -1, 0), 135}, {Vec3(0, -1, 0), 180},
+    };
+    const Vec3 eye(30, 40, 500);
+    const Vec3 target(30, 40, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rotationZ);
+        Camera* camera = Camera::create();
+        camera->setPosition3D(eye);
+        camera->lookAt(target, c.up);
+        EXPECT_NEAR(std::fabs(camera->getRotation3D().z), std::fabs(c.rotationZ), 1e-3);
+        kite::Mat4 expected;
+        kite::Mat4::createLookAt(eye, target, c.up, &expected);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_NEAR(camera->getViewMatrix().m[i], expected.m[i], 1e-3) << i;
+        }
+    }
 }
 
 TEST_F(SceneTest, AProjectionChangeReinitialisesTheDefaultCamera) {

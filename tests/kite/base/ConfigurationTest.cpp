@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "kite/renderer/GLFunctions.h"
 #include "tests/support/GLTestSurface.h"
 
 namespace {
@@ -93,6 +94,47 @@ TEST_F(ConfigurationTest, DestroyStartsAfresh) {
     Configuration::destroyInstance();
     Configuration::destroyInstance();
     EXPECT_EQ(Configuration::getInstance()->getValue("gl.vendor").getType(), Value::Type::NONE);
+}
+
+// A driver of the test's making, reached through the engine's GL table.
+class ConfigurationFakeDriverTest : public ConfigurationTest {
+protected:
+    void SetUp() override {
+        saved_ = kite::gl;
+        kite::gl.getString = [](GLenum name) -> const GLubyte* {
+            const char* text = name == GL_EXTENSIONS ? "GL_EXT_texture_compression_s3tc "
+                                                       "GL_OES_vertex_array_object"
+                                                     : "fake";
+            return reinterpret_cast<const GLubyte*>(text);
+        };
+        kite::gl.getIntegerv = [](GLenum name, GLint* value) {
+            *value = name == GL_MAX_TEXTURE_SIZE ? 4096 : 16;
+        };
+    }
+    void TearDown() override {
+        kite::gl = saved_;
+        ConfigurationTest::TearDown();
+    }
+
+private:
+    kite::GLFunctions saved_;
+};
+
+TEST_F(ConfigurationFakeDriverTest, GathersThroughTheGLTable) {
+    Configuration* config = Configuration::getInstance();
+    config->gatherGPUInfo();
+
+    EXPECT_EQ(config->getValue("gl.vendor").asString(), "fake");
+    EXPECT_EQ(config->getValue("gl.version").asString(), "fake");
+    EXPECT_EQ(config->getMaxTextureSize(), 4096);
+    EXPECT_EQ(config->getValue("gl.max_texture_units").asInt(), 16);
+    EXPECT_EQ(config->getValue("gl.max_samples_allowed").asInt(), 16);
+    EXPECT_TRUE(config->supportsS3TC());
+    EXPECT_TRUE(config->getValue("gl.supports_S3TC").asBool());
+    EXPECT_TRUE(config->supportsShareableVAO());
+    EXPECT_FALSE(config->supportsPVRTC());
+    EXPECT_FALSE(config->getValue("gl.supports_ETC1").asBool());
+    EXPECT_FALSE(config->getValue("gl.supports_discard_framebuffer").asBool());
 }
 
 class ConfigurationGLTest : public kite_test::GLTestSurface {

@@ -243,6 +243,18 @@ TEST_F(ConsoleViewTest, ResolutionSetsTheDesignSizeAndPrintsTheWindow) {
               "768\n");
 }
 
+TEST_F(ConsoleTest, ForwardedLinesAreBoundedAndTheNewestWin) {
+    console->setForwardDebugMessages(true);
+    const size_t limit = kite::Console::MAX_FORWARDED_LINES;
+    for (size_t i = 0; i < limit + 5; ++i) {
+        console->log(("line " + std::to_string(i) + "\n").c_str());
+    }
+    const std::vector<std::string> lines = console->getForwardedLines();
+    ASSERT_EQ(lines.size(), limit);
+    EXPECT_EQ(lines.front(), "line 5\n");
+    EXPECT_EQ(lines.back(), "line " + std::to_string(limit + 4) + "\n");
+}
+
 TEST_F(ConsoleTest, UploadWritesANewFileFromBase64AndRefusesBadNames) {
     send("note.txt aGVsbG8gd29ybGQh\n");
     run("upload");

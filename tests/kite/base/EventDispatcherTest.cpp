@@ -330,9 +330,9 @@ TEST_F(EventDispatcherTest, CustomEventsGoByNameWithTheirUserData) {
     EXPECT_TRUE(calls.empty());
 
     EventCustom shop("shopUI");
-    EXPECT_EQ(kite::__getListenerID(&shop), "shopUI");
+    EXPECT_EQ(kite::getListenerID(&shop), "shopUI");
     EventTouch touches;
-    EXPECT_EQ(kite::__getListenerID(&touches), "");
+    EXPECT_EQ(kite::getListenerID(&touches), "");
 }
 
 TEST_F(EventDispatcherTest, NothingHappensWhileDisabled) {

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0.25f,
                   11,
                   {0.5f, 1.0f, 1.0f}}),
-    [](const ::testing::TestParamInfo<TimerCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TimerCase>& test) { return test.param.name; });
 
 TEST_F(SchedulerTest, SchedulingAKnownSelectorOnlyChangesItsInterval) {
     scheduler->schedule(kTick, &a, 1.0f, 2, 0.0f, false);
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         RemovalCase{"OneKeepsNegativeAndZeroUpdates",
                     1,
                     {"system.update", "-1.update", "a.update", "b.update"}}),
-    [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RemovalCase>& test) { return test.param.name; });
 
 TEST_F(SchedulerTest, PostedFunctionsRunOnTheMainThreadInPostingOrder) {
     std::vector<int> order;

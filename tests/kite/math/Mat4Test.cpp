@@ -253,6 +253,31 @@ TEST(Mat4Test, RotationSurvivesTheRoundTripThroughAMatrix) {
     }
 }
 
+// Nodes turn clockwise about Z, so a node angle a stands for the quaternion of -a about Z.
+TEST(Mat4Test, AQuaternionGivesTheNodeAnglesOfTheWholeTurn) {
+    const float kRadians = float(M_PI) / 180;
+    const struct {
+        Quaternion q;
+        Vec3 angles;
+    } cases[] = {
+        {Quaternion(), Vec3(0, 0, 0)},
+        {axisAngle(1, 0, 0, 150 * kRadians), Vec3(150, 0, 0)},
+        {axisAngle(1, 0, 0, -100 * kRadians), Vec3(-100, 0, 0)},
+        {axisAngle(0, 1, 0, 60 * kRadians), Vec3(0, 60, 0)},
+        {axisAngle(0, 0, 1, -30 * kRadians), Vec3(0, 0, 30)},
+        {axisAngle(0, 0, 1, -135 * kRadians), Vec3(0, 0, 135)},
+        {axisAngle(0, 0, 1, 170 * kRadians), Vec3(0, 0, -170)},
+    };
+    for (const auto& c : cases) {
+        const Vec3 angles = c.q.toRotation3D();
+        SCOPED_TRACE(std::to_string(c.angles.x) + " " + std::to_string(c.angles.y) + " " +
+                     std::to_string(c.angles.z));
+        EXPECT_NEAR(angles.x, c.angles.x, 1e-2);
+        EXPECT_NEAR(angles.y, c.angles.y, 1e-2);
+        EXPECT_NEAR(angles.z, c.angles.z, 1e-2);
+    }
+}
+
 TEST(Mat4Test, DecomposeSplitsScaleRotationAndTranslation) {
     Mat4 m;
     Mat4::createTranslation(5, 6, 7, &m);

@@ -53,6 +53,22 @@ TEST_F(FileUtilsPropertyList, ReadsXmlAndBinaryFiles) {
     }
 }
 
+// A real stored in 4 bytes reads as a float, one stored in 8 as a double (reals.binary.plist:
+// f 0.1 and z -3.75 in 4 bytes, d 2.5 in 8, a [0.5 in 4, 0.1 in 8]).
+TEST_F(FileUtilsPropertyList, FourByteRealsReadAsFloats) {
+    const ValueMap map = files->getValueMapFromFile(fixture("reals.binary.plist"));
+    const ValueVector& a = map.at("a").asValueVector();
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(map.at("f").getType(), Type::FLOAT);
+    EXPECT_EQ(map.at("f").asFloat(), 0.1f);
+    EXPECT_EQ(map.at("z").getType(), Type::FLOAT);
+    EXPECT_EQ(map.at("z").asFloat(), -3.75f);
+    EXPECT_EQ(map.at("d").getType(), Type::DOUBLE);
+    EXPECT_EQ(a[0].getType(), Type::FLOAT);
+    EXPECT_EQ(a[1].getType(), Type::DOUBLE);
+    EXPECT_EQ(a[1].asDouble(), 0.1);
+}
+
 TEST_F(FileUtilsPropertyList, ReadsFromMemoryAndThroughTheSearch) {
     std::ifstream in(fixture("kinds.binary.plist"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/JpegWriter.h"
+
 namespace kite_test {
 
 Bytes makePattern(int width, int height, int channels, unsigned seed) {
@@ -157,31 +159,7 @@ void jpegFail(j_common_ptr cinfo) {
 }  // namespace
 
 Bytes writeJpeg(const Pixels& pixels, int quality) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr error{};
-    cinfo.err = jpeg_std_error(&error);
-    error.error_exit = jpegFail;
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(pixels.width);
-    cinfo.image_height = static_cast<JDIMENSION>(pixels.height);
-    cinfo.input_components = pixels.channels;
-    cinfo.in_color_space = pixels.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    const size_t rowBytes = size_t(pixels.width) * pixels.channels;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels.data.data() + cinfo.next_scanline * rowBytes);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    free(buffer);
-    return out;
+    return writeJpegFile(pixels.data.data(), pixels.width, pixels.height, pixels.channels, quality);
 }
 
 Pixels decodeJpegWithLibrary(const Bytes& file) {

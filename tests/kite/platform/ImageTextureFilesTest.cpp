@@ -27,7 +27,7 @@ ImagePtr read(const Bytes& file, bool expected) {
 }
 
 Bytes level(const Image& image, int i) {
-    const kite::_MipmapInfo& m = image.getMipmaps()[i];
+    const kite::MipmapInfo& m = image.getMipmaps()[i];
     return Bytes(m.address, m.address + m.len);
 }
 

@@ -7,6 +7,7 @@
 
 #include "kite/base/Director.h"
 #include "kite/base/PoolManager.h"
+#include "kite/math/RandomHelper.h"
 #include "kite/renderer/GLProgramCache.h"
 #include "kite/renderer/GLProgramState.h"
 #include "tests/support/GLCallCounter.h"
@@ -188,6 +189,31 @@ TEST_F(GLProgramTest, TimeIsFramesDrawnTimesTheInterval) {
     timed->release();
     director->purgeDirector();
     kite::PoolManager::destroyInstance();
+}
+
+// The random uniform is drawn from the engine's one generator, so a seed repeats it.
+TEST_F(GLProgramTest, RandomUniformIsInTheUnitRangeAndRepeatsUnderASeed) {
+    GLProgram* random = build(
+        "attribute vec4 a_position; void main() { gl_Position = a_position * KT_Random01.x; }",
+        kPlainFragment);
+    random->use();
+    const GLint location =
+        glGetUniformLocation(random->getProgram(), GLProgram::UNIFORM_NAME_RANDOM01);
+    auto draw = [&](unsigned seed) {
+        kite::RandomHelper::getEngine().seed(seed);
+        random->setUniformsForBuiltins(kite::Mat4::IDENTITY);
+        std::vector<GLfloat> values(4);
+        glGetUniformfv(random->getProgram(), location, values.data());
+        return values;
+    };
+    const std::vector<GLfloat> first = draw(7);
+    for (GLfloat value : first) {
+        EXPECT_GE(value, 0.0f);
+        EXPECT_LE(value, 1.0f);
+    }
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(draw(7), first);
+    random->release();
 }
 
 TEST_F(GLProgramTest, SamplersPointAtTheirUnits) {

@@ -547,13 +547,13 @@ TEST_P(RendererTest, PrimitivesDrawIndexedAndPlainAndAreCounted) {
     corner->setStart(4);
     corner->setCount(3);
 
-    kite::PrimitiveCommand commands[3];
+    kite::PrimitiveCommand primitiveCommands[3];
     kite::Primitive* primitives[3] = {lower, upper, corner};
     addQuad(0, 0, 64, 64, kRed, -1);
     for (int i = 0; i < 3; ++i) {
-        commands[i].init(0, white, colourState, BlendFunc::DISABLE, primitives[i], Mat4::IDENTITY,
-                         0);
-        renderer->addCommand(&commands[i]);
+        primitiveCommands[i].init(0, white, colourState, BlendFunc::DISABLE, primitives[i],
+                                  Mat4::IDENTITY, 0);
+        renderer->addCommand(&primitiveCommands[i]);
     }
     addQuad(60, 0, 4, 4, kBlue, 1);
     renderer->render();

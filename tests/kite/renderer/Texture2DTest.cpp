@@ -160,7 +160,7 @@ TEST_F(Texture2DTest, UnpackAlignmentFollowsTheRowLength) {
 TEST_F(Texture2DTest, MipmapLevelsUploadAndMinifyToTheSmallerLevel) {
     std::vector<Pixel> large(4, Pixel{255, 0, 0, 255});
     std::vector<Pixel> small(1, Pixel{0, 0, 255, 255});
-    const kite::_MipmapInfo levels[] = {
+    const kite::MipmapInfo levels[] = {
         {reinterpret_cast<unsigned char*>(large.data()), 16},
         {reinterpret_cast<unsigned char*>(small.data()), 4},
     };
@@ -174,8 +174,8 @@ TEST_F(Texture2DTest, MipmapLevelsUploadAndMinifyToTheSmallerLevel) {
 TEST_F(Texture2DTest, RefusesWhatCannotBecomeATextureWithALogLine) {
     const auto image = rawImage(3, 2, kPicture);
     std::vector<unsigned char> block(32, 0);
-    const kite::_MipmapInfo compressed[] = {{block.data(), 32}};
-    const kite::_MipmapInfo plain[] = {{block.data(), 32}};
+    const kite::MipmapInfo compressed[] = {{block.data(), 32}};
+    const kite::MipmapInfo plain[] = {{block.data(), 32}};
 
     kite_test::LogCapture log;
     TexturePtr texture(new Texture2D());
@@ -187,7 +187,7 @@ TEST_F(Texture2DTest, RefusesWhatCannotBecomeATextureWithALogLine) {
     // GL would read 36 bytes for 3 x 3 RGBA pixels, and 4 more for the second level.
     EXPECT_FALSE(texture->initWithMipmaps(plain, 1, PF::RGBA8888, 3, 3));
     EXPECT_TRUE(log.contains("level 0 of 3 x 3 pixels holds 32 bytes of the 36 it needs"));
-    const kite::_MipmapInfo shortSecond[] = {{block.data(), 16}, {block.data(), 3}};
+    const kite::MipmapInfo shortSecond[] = {{block.data(), 16}, {block.data(), 3}};
     EXPECT_FALSE(texture->initWithMipmaps(shortSecond, 2, PF::RGBA8888, 2, 2));
     EXPECT_TRUE(log.contains("level 1 of 1 x 1 pixels holds 3 bytes of the 4 it needs"));
     // Mesa takes no PVRTC data: the upload fails and leaves no texture behind.

@@ -211,8 +211,8 @@ TEST_P(TextureAtlasDrawTest, QuadsAreTintedByTheAtlasTexture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TextureAtlasDrawTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "VertexArrays" : "PlainBuffers";
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return test.param ? "VertexArrays" : "PlainBuffers";
                          });
 
 }  // namespace

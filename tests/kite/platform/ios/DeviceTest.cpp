@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/Accelerometer.h"
+#include "kite/platform/ios/DeviceDPI.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -21,6 +22,27 @@ TEST(EngineDevice, ATabletAtScaleTwoHas264DotsPerInchKeptOnceWorkedOut) {
         EXPECT_EQ(Device::getDPI(), 264);
     }
     EXPECT_EQ(Device::getDPI(), 264);
+}
+
+TEST(EngineDevice, DotsPerInchAreTheScaleTimesTheBaseOfTheIdiom) {
+    const struct {
+        host::Idiom idiom;
+        float scale;
+        int dpi;
+    } cases[] = {
+        {host::Idiom::Phone, 2, 326},       {host::Idiom::Tablet, 2, 264},
+        {host::Idiom::Phone, 1, 163},       {host::Idiom::Tablet, 1, 132},
+        {host::Idiom::Unspecified, 2, 326}, {host::Idiom::TV, 1, 160},
+        {host::Idiom::TV, 3, 480},          {host::Idiom::Tablet, 0, 132},
+        {host::Idiom::Phone, 1.5f, 244},
+    };
+    for (const auto& c : cases) {
+        host::Screen screen;
+        screen.idiom = c.idiom;
+        screen.scale = c.scale;
+        EXPECT_EQ(kite::dotsPerInch(screen), c.dpi)
+            << static_cast<int>(c.idiom) << " at scale " << c.scale;
+    }
 }
 
 TEST(EngineDevice, TheAccelerometerSwitchAndIntervalReachTheDispatcher) {
