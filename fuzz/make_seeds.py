@@ -19,6 +19,7 @@ HERE = Path(__file__).resolve().parent
 CORPUS = HERE / "corpus"
 PLIST_FIXTURES = HERE.parent / "tests" / "host" / "data"
 LEVEL_DATA = HERE.parent / "Resources" / "myhero.json"
+PRELOAD_LIST = HERE.parent / "Resources" / "loadPicture.xml"
 
 # Must match the key set in fuzz_ktz.cpp.
 KTZ_KEY = (0x6B697465, 0x66757A7A, 0x2D6B6579, 0x00000001)
@@ -119,6 +120,22 @@ def main():
             '"pic1": [{"id": 5, "pictureName": "gamescene/5.png", "isCover": true}, '
             '{"id": 4294967296, "pictureName": "/etc/passwd", "isCover": 1}], '
             '"shape1": [{"s1": 2550, "s2": 7, "s9": null}]}\n'
+        ).encode(),
+    )
+
+    # The shipped preload list, and a small one with the shapes the reader tells apart.
+    write("fuzz_preload_list", "loadPicture.xml", PRELOAD_LIST.read_bytes())
+    write(
+        "fuzz_preload_list",
+        "shapes.xml",
+        (
+            '<?xml version="1.0"?>\n<pictures version="1" b="2">\n'
+            "  <p>logo.png</p><p>bg.jpg</p><p>A.PNG</p><p> a&amp;b.png.bak</p>\n"
+            "  <p><![CDATA[c<d.png]]></p><p>text.png<q>never.png</q></p>\n"
+            "  <g><h><i><p>deep/one.png</p></i></h><empty/></g>\n"
+            "  <p>../up.png</p><p>/abs.png</p><p>a/../b.png</p>\n"
+            f"  <p>{'x' * 99}.png</p><p>{'x' * 100}.png</p>\n"
+            "</pictures>\n"
         ).encode(),
     )
 
