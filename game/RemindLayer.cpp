@@ -2,10 +2,68 @@
 
 #include <new>
 
+#include "game/AlertLayer.h"
+#include "game/ShoppingMall.h"
+#include "kite/2d/Menu.h"
+#include "kite/2d/MenuItemImage.h"
+#include "kite/2d/Scene.h"
+#include "kite/base/Director.h"
+
 RemindLayer* RemindLayer::create() {
     return new (std::nothrow) RemindLayer();
 }
 
 bool RemindLayer::init() {
-    return kite::Layer::init();
+    if (!kite::Layer::init()) {
+        return false;
+    }
+    kite::Director* director = kite::Director::getInstance();
+    const kite::Size visible = director->getVisibleSize();
+    const float oy = director->getVisibleOrigin().y;
+    const float w = visible.width;
+    const float h = visible.height;
+    const float s = w / 640;
+
+    overlay::addDimmingBackground(this, "remindlayer/bg.jpg");
+    overlay::addPicture(this, "remindlayer/notEnough.png", w / 2, h * 0.6f, s, 3);
+    auto* confirm =
+        kite::MenuItemImage::create("remindlayer/confirm.png", "remindlayer/selectedConfirm.png",
+                                    [this](kite::Ref* sender) { menuConfirmCallback(sender); });
+    confirm->setPosition(w * 0.5f, oy + h * 0.5f);
+    confirm->setScale(s);
+    auto* cancel =
+        kite::MenuItemImage::create("remindlayer/cancel.png", "remindlayer/selectedCancel.png",
+                                    [this](kite::Ref* sender) { menuCancelCallback(sender); });
+    cancel->setPosition(w * 0.5f, oy + h * 0.4f);
+    cancel->setScale(s);
+    kite::Menu* menu = kite::Menu::create(confirm, cancel, nullptr);
+    if (menu) {
+        menu->setPosition(kite::Vec2::ZERO);
+        addChild(menu, 3);
+    }
+    overlay::claimEveryTouch(this);
+    return true;
+}
+
+bool RemindLayer::onTouchBegan(kite::Touch*, kite::Event*) {
+    return true;
+}
+
+void RemindLayer::onTouchMoved(kite::Touch*, kite::Event*) {}
+
+void RemindLayer::onTouchEnded(kite::Touch*, kite::Event*) {}
+
+void RemindLayer::menuConfirmCallback(kite::Ref*) {
+    // Removing itself may drop the last reference; it goes on until the frame ends.
+    retain();
+    autorelease();
+    removeFromParent();
+    // The director's pause state is left for the shop, which resumes it when it closes.
+    kite::Director::getInstance()->pushScene(ShoppingMall::createScene());
+}
+
+void RemindLayer::menuCancelCallback(kite::Ref*) {
+    retain();
+    autorelease();
+    removeFromParent();
 }

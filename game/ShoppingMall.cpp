@@ -1,8 +1,36 @@
 #include "game/ShoppingMall.h"
 
 #include <new>
+#include <string>
 
+#include "game/DataUtil.h"
+#include "kite/2d/LabelAtlas.h"
+#include "kite/2d/Menu.h"
+#include "kite/2d/MenuItemImage.h"
 #include "kite/2d/Scene.h"
+#include "kite/2d/Sprite.h"
+#include "kite/base/Director.h"
+#include "kite/base/EventCustom.h"
+#include "kite/base/EventDispatcher.h"
+#include "kite/base/Log.h"
+#include "kite/base/StringUtils.h"
+#include "kite/renderer/TextureCache.h"
+
+namespace {
+
+const char* const kPropQuery = "select * from Prop ";
+const char* const kFileColumn = "fileProp";
+const char* const kHelpColumn = "helpProp";
+const char* const kRingColumn = "circleProp";
+const int kRingAmount = 5;
+
+int readCount(const char* column) {
+    kite::ValueMap row = DataUtil::getRowMap(kPropQuery);
+    auto found = row.find(column);
+    return found == row.end() ? 0 : found->second.asInt();
+}
+
+}  // namespace
 
 kite::Scene* ShoppingMall::createScene() {
     kite::Scene* scene = kite::Scene::create();
@@ -25,5 +53,151 @@ ShoppingMall* ShoppingMall::create() {
 }
 
 bool ShoppingMall::init() {
-    return kite::Layer::init();
+    if (!kite::Layer::init()) {
+        return false;
+    }
+    kite::Director* director = kite::Director::getInstance();
+    _visibleSize = director->getVisibleSize();
+    _visibleOrigin = director->getVisibleOrigin();
+    const double w = _visibleSize.width;
+    const double h = _visibleSize.height;
+
+    addSprite("shop/shopBG.jpg", w * 0.5, h * 0.5, 1);
+    buildMenu();
+
+    _count = kite::LabelAtlas::create(kite::StringUtils::format("%d", readCount(kFileColumn)),
+                                      "shop/shuzi.png", 22, 94, '0');
+    if (_count) {
+        _count->setPosition(static_cast<float>(w * 0.3), static_cast<float>(h * 0.65));
+        _count->setAnchorPoint(kite::Vec2(0, 0.5f));
+        _count->setScale(static_cast<float>(w / 640));
+        addChild(_count, 2);
+    }
+    _effect = addSprite("shop/zuoyong.png", w * 0.38, h * 0.7, 2);
+    _owned = addSprite("shop/yongyou.png", w * 0.2, h * 0.65, 2);
+    return true;
+}
+
+void ShoppingMall::buildMenu() {
+    const double ox = _visibleOrigin.x;
+    const double oy = _visibleOrigin.y;
+    const double w = _visibleSize.width;
+    const double h = _visibleSize.height;
+    _fileButton = makeItem("shop/fileButton.png", "shop/selectedFile.png",
+                           &ShoppingMall::menuFileButtonCallback, ox + w * 0.2, oy + h * 0.8);
+    _helpButton = makeItem("shop/helpButton.png", "shop/selectedHelp.png",
+                           &ShoppingMall::menuHelpButtonCallback, ox + w * 0.5, oy + h * 0.8);
+    _quanButton = makeItem("shop/huanButton.png", "shop/selectedQuan.png",
+                           &ShoppingMall::menuQuanButtonCallback, ox + w * 0.8, oy + h * 0.8);
+    const Callback buyFile = &ShoppingMall::menuBuyFileButtonCallback;
+    const Callback buyHelp = &ShoppingMall::menuBuyHelpButtonCallback;
+    _s1 = makeItem("shop/s1.png", "shop/s1ed.png", buyFile, ox + w * 0.5, oy + h * 0.55, 1);
+    _s3 = makeItem("shop/s3.png", "shop/s3ed.png", buyFile, ox + w * 0.5, oy + h * 0.45, 3);
+    _s9 = makeItem("shop/s9.png", "shop/s9ed.png", buyFile, ox + w * 0.5, oy + h * 0.35, 9);
+    _h6 = makeItem("shop/H6.png", "shop/H6ed.png", buyHelp, ox + w * 0.5, oy + h * 0.55, 6);
+    _h15 = makeItem("shop/H15.png", "shop/H15ed.png", buyHelp, ox + w * 0.5, oy + h * 0.45, 15);
+    _h35 = makeItem("shop/H35.png", "shop/H35ed.png", buyHelp, ox + w * 0.5, oy + h * 0.35, 35);
+    _q5 = makeItem("shop/q5.png", "shop/q5ed.png", &ShoppingMall::menuBuyQuanButtonCallback,
+                   ox + w * 0.5, oy + h * 0.55, 5);
+    kite::MenuItemImage* close =
+        makeItem("shop/closeButton.png", "shop/closeButton.png",
+                 &ShoppingMall::menuCloseButtonCallback, ox + w * 0.9, oy + h * 0.9);
+    for (kite::MenuItemImage* hidden : {_h6, _h15, _h35, _q5}) {
+        hidden->setVisible(false);
+    }
+    kite::Menu* menu = kite::Menu::create(_fileButton, _helpButton, _quanButton, _s1, _s3, _s9, _h6,
+                                          _h35, _h15, _q5, close, nullptr);
+    if (menu) {
+        menu->setPosition(kite::Vec2::ZERO);
+        addChild(menu, 2);
+    }
+}
+
+kite::MenuItemImage* ShoppingMall::makeItem(const char* normal, const char* selected,
+                                            Callback callback, double x, double y, int tag) {
+    kite::MenuItemImage* item = kite::MenuItemImage::create(
+        normal, selected, [this, callback](kite::Ref* sender) { (this->*callback)(sender); });
+    item->setPosition(static_cast<float>(x), static_cast<float>(y));
+    item->setScale(static_cast<float>(_visibleSize.width / 640));
+    item->setTag(tag);
+    return item;
+}
+
+kite::Sprite* ShoppingMall::addSprite(const char* file, double x, double y, int z) {
+    kite::Sprite* sprite = kite::Sprite::create(file);
+    if (!sprite) {
+        kite::log("商店图片加载失败:%s", file);
+        return nullptr;
+    }
+    sprite->setPosition(static_cast<float>(x), static_cast<float>(y));
+    sprite->setScale(static_cast<float>(_visibleSize.width / 640));
+    addChild(sprite, z);
+    return sprite;
+}
+
+void ShoppingMall::menuFileButtonCallback(kite::Ref*) {
+    showTab({_s1, _s3, _s9}, "shop/zuoyong.png", 0.38, kFileColumn);
+}
+
+void ShoppingMall::menuHelpButtonCallback(kite::Ref*) {
+    showTab({_h15, _h6, _h35}, "shop/helpZuoyong.png", 0.52, kHelpColumn);
+}
+
+void ShoppingMall::menuQuanButtonCallback(kite::Ref*) {
+    showTab({_q5}, "shop/quanZuoyong.png", 0.45, kRingColumn);
+}
+
+void ShoppingMall::showTab(std::initializer_list<kite::MenuItemImage*> shown,
+                           const char* effectImage, double effectX, const char* column) {
+    for (kite::MenuItemImage* offer : {_s1, _s3, _s9, _h6, _h15, _h35, _q5}) {
+        offer->setVisible(false);
+    }
+    for (kite::MenuItemImage* offer : shown) {
+        offer->setVisible(true);
+    }
+    kite::Texture2D* texture =
+        kite::Director::getInstance()->getTextureCache()->addImage(effectImage);
+    if (_effect && texture) {
+        _effect->setPosition(static_cast<float>(_visibleSize.width * effectX),
+                             static_cast<float>(_visibleSize.height * 0.7));
+        _effect->setTexture(texture);
+    }
+    showCount(readCount(column));
+}
+
+void ShoppingMall::menuBuyFileButtonCallback(kite::Ref* sender) {
+    buy(kFileColumn, static_cast<kite::Node*>(sender)->getTag());
+}
+
+void ShoppingMall::menuBuyHelpButtonCallback(kite::Ref* sender) {
+    buy(kHelpColumn, static_cast<kite::Node*>(sender)->getTag());
+}
+
+void ShoppingMall::menuBuyQuanButtonCallback(kite::Ref*) {
+    buy(kRingColumn, kRingAmount);
+}
+
+void ShoppingMall::buy(const char* column, int amount) {
+    const int count = readCount(column);
+    // A count already past the limit (not one the shop wrote) is left as it is.
+    int bought = count;
+    if (count < kMaxCount) {
+        bought = amount > kMaxCount - count ? kMaxCount : count + amount;
+    }
+    DataUtil::updatePropData(column, bought);
+    showCount(bought);
+}
+
+void ShoppingMall::showCount(int count) {
+    if (_count) {
+        _count->setString(kite::StringUtils::format("%d", count));
+    }
+}
+
+void ShoppingMall::menuCloseButtonCallback(kite::Ref*) {
+    kite::EventCustom event("shopUI");
+    getEventDispatcher()->dispatchEvent(&event);
+    kite::Director* director = kite::Director::getInstance();
+    director->resume();
+    director->popScene();
 }
