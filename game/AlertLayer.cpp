@@ -2,19 +2,13 @@
 
 #include <new>
 
-#include "game/DataUtil.h"
 #include "game/GameScene.h"
+#include "game/Overlay.h"
+#include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
-#include "kite/2d/Scene.h"
-#include "kite/2d/Sprite.h"
 #include "kite/base/Director.h"
-#include "kite/base/EventCustom.h"
-#include "kite/base/EventDispatcher.h"
-#include "kite/base/EventListenerTouchOneByOne.h"
-#include "kite/base/Log.h"
-#include "kite/base/StringUtils.h"
 #include "kite/base/UserDefault.h"
 
 AlertLayer* AlertLayer::create() {
@@ -25,15 +19,14 @@ bool AlertLayer::init() {
     if (!kite::Layer::init()) {
         return false;
     }
-    kite::Director* director = kite::Director::getInstance();
-    const kite::Size visible = director->getVisibleSize();
-    const float oy = director->getVisibleOrigin().y;
-    const float w = visible.width;
-    const float h = visible.height;
-    const float s = w / 640;
+    const overlay::Screen screen = overlay::Screen::current();
+    const float w = screen.size.width;
+    const float h = screen.size.height;
+    const float oy = screen.origin.y;
+    const float s = screen.scale;
 
-    overlay::addDimmingBackground(this, "guoguan/blackBG.png");
-    overlay::addPicture(this, "alertlayer/useFile.png", w / 2, h * 0.15f, s, 3);
+    overlay::addDimming(this, "guoguan/blackBG.png", screen.size);
+    overlay::addPicture(this, "alertlayer/useFile.png", kite::Vec2(w / 2, h * 0.15f), s, 3);
     auto* start =
         kite::MenuItemImage::create("alertlayer/startBtn.png", "alertlayer/selectStartBtn.png",
                                     [this](kite::Ref* sender) { menuConfirmCallback(sender); });
@@ -49,7 +42,7 @@ bool AlertLayer::init() {
         menu->setScale(s);
         addChild(menu, 3);
     }
-    overlay::claimEveryTouch(this);
+    overlay::claimTouches(this);
     return true;
 }
 
@@ -66,8 +59,7 @@ void AlertLayer::menuConfirmCallback(kite::Ref*) {
     retain();
     autorelease();
     removeFromParent();
-    kite::EventCustom event("alertUI");
-    getEventDispatcher()->dispatchEvent(&event);
+    overlay::post(this, "alertUI");
 }
 
 void AlertLayer::menuCancelCallback(kite::Ref*) {
@@ -88,57 +80,9 @@ int AlertLayer::lastSavePointBefore(int level) {
     }
     while (level > 2) {
         --level;
-        kite::ValueMap row = DataUtil::getRowMap(
-            kite::StringUtils::format("select * from User where level=%d", level));
-        if (row["isFile"].asBool()) {
+        if (progress::boolField(progress::levelRow(level), "isFile")) {
             return level;
         }
     }
     return 1;
 }
-
-namespace overlay {
-
-kite::Sprite* addDimmingBackground(kite::Layer* layer, const char* file) {
-    kite::Sprite* background = kite::Sprite::create(file);
-    if (!background) {
-        kite::log("遮罩图片加载失败:%s", file);
-        return nullptr;
-    }
-    const kite::Size visible = kite::Director::getInstance()->getVisibleSize();
-    const kite::Size& size = background->getContentSize();
-    background->setPosition(visible.width / 2, visible.height / 2);
-    background->setScale(visible.width / size.width, visible.height / size.height);
-    layer->addChild(background, 0);
-    return background;
-}
-
-kite::Sprite* addPicture(kite::Layer* layer, const char* file, float x, float y, float scale,
-                         int z) {
-    kite::Sprite* picture = kite::Sprite::create(file);
-    if (!picture) {
-        kite::log("图片加载失败:%s", file);
-        return nullptr;
-    }
-    picture->setPosition(x, y);
-    picture->setScale(scale);
-    layer->addChild(picture, z);
-    return picture;
-}
-
-void claimEveryTouch(kite::Layer* layer) {
-    auto* listener = kite::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [layer](kite::Touch* touch, kite::Event* event) {
-        return layer->onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [layer](kite::Touch* touch, kite::Event* event) {
-        layer->onTouchMoved(touch, event);
-    };
-    listener->onTouchEnded = [layer](kite::Touch* touch, kite::Event* event) {
-        layer->onTouchEnded(touch, event);
-    };
-    listener->setSwallowTouches(true);
-    layer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
-}
-
-}  // namespace overlay

@@ -3,8 +3,9 @@
 #include <new>
 
 #include "game/DataUtil.h"
+#include "game/Overlay.h"
+#include "game/ProgressRows.h"
 #include "game/RemindLayer.h"
-#include "game/ShadeLayer.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
 #include "kite/base/Director.h"
@@ -28,7 +29,7 @@ bool FailedShadeLayer::init() {
     _visibleSize = screen.size;
 
     _level = kite::UserDefault::getInstance()->getIntegerForKey("cLevel");
-    _isFile = overlay::boolField(DataUtil::getRowMap(overlay::levelQuery(_level)), "isFile");
+    _isFile = progress::boolField(progress::levelRow(_level), "isFile");
 
     overlay::addPicture(this, "shibai/shibaiSP.png", kite::Vec2(w / 2, 0.76f * h), s, 2);
     // Always unlit: a lost level earns nothing.
@@ -75,7 +76,7 @@ void FailedShadeLayer::menuRestartCallback(kite::Ref*) {
         overlay::post(this, "failedUI");
         return;
     }
-    const int props = overlay::intField(DataUtil::getRowMap(overlay::kPropQuery), "fileProp");
+    const int props = progress::intField(progress::propRow(), "fileProp");
     if (props < 1) {
         director->pause();
         showReminder();

@@ -11,6 +11,8 @@
 #include "game/FailedShadeLayer.h"
 #include "game/LevelData.h"
 #include "game/PauseLayer.h"
+#include "game/Pictures.h"
+#include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
 #include "game/ResolvePicture.h"
 #include "game/SelectLevel.h"
@@ -45,7 +47,6 @@ namespace {
 // The level being played.
 int cLevel = 1;
 
-constexpr const char* kPropQuery = "select * from Prop ";
 constexpr const char* kNextLevelEvent = "succeefulUI";
 constexpr const char* kRestartEvent = "failedUI";
 constexpr const char* kBackEvent = "backSelectLevel";
@@ -72,16 +73,6 @@ constexpr float kTimeOutFailureDelay = 1.5f;
 
 bool isEarly(int level) {
     return level <= ResolvePicture::kLastEarlyLevel;
-}
-
-int intOf(const kite::ValueMap& record, const std::string& key) {
-    const auto found = record.find(key);
-    return found == record.end() ? 0 : found->second.asInt();
-}
-
-std::string textOf(const kite::ValueMap& record, const std::string& key) {
-    const auto found = record.find(key);
-    return found == record.end() ? std::string() : found->second.asString();
 }
 
 // The reader's records; an answer that is no list reads as none.
@@ -112,10 +103,9 @@ kite::Texture2D* cachedImage(const std::string& file) {
 // A picture that cannot be loaded gives a sprite that draws nothing, so that the scene keeps
 // every node it works with.
 kite::Sprite* makeSprite(const std::string& file) {
-    if (kite::Sprite* sprite = kite::Sprite::create(file)) {
+    if (kite::Sprite* sprite = pictures::load(file)) {
         return sprite;
     }
-    kite::log("图片加载失败：%s", file.c_str());
     return kite::Sprite::createWithTexture(nullptr);
 }
 
@@ -199,7 +189,7 @@ float GameScene::scaled(float k) const {
 }
 
 kite::Vec2 GameScene::slotPosition(const kite::ValueMap& shape, int slot) const {
-    const int value = intOf(shape, kite::StringUtils::format("s%d", slot + 1));
+    const int value = progress::intField(shape, kite::StringUtils::format("s%d", slot + 1));
     return at(static_cast<float>(value / 100) / 100, static_cast<float>(value % 100) / 100);
 }
 
@@ -228,8 +218,8 @@ bool GameScene::init() {
     cLevel = defaults->getIntegerForKey("comeInLevel");
     defaults->setIntegerForKey("cLevel", cLevel);
 
-    const kite::ValueMap prop = DataUtil::getRowMap(kPropQuery);
-    helpCount = intOf(prop, "helpProp");
+    const kite::ValueMap prop = progress::propRow();
+    helpCount = progress::intField(prop, "helpProp");
     addButtons();
 
     ring = makeSprite(isEarly(cLevel) ? "gamescene/quan.png" : "gamescene/quan3.png");
@@ -262,7 +252,7 @@ bool GameScene::init() {
     scheduleUpdate();
 
     addAimingNodes();
-    ringsLeft = std::max(0, intOf(prop, "circleProp"));
+    ringsLeft = std::max(0, progress::intField(prop, "circleProp"));
     addRingCount();
     addPictures();
     checkHiddenPictures();
@@ -307,8 +297,8 @@ void GameScene::addPrizes(const kite::ValueMap& shape, const kite::ValueVector& 
         std::string file;
         if (static_cast<size_t>(slot) < smallPictures.size()) {
             const kite::ValueMap& record = recordAt(smallPictures, slot);
-            id = intOf(record, "id");
-            file = textOf(record, "pictureName");
+            id = progress::intField(record, "id");
+            file = progress::textField(record, "pictureName");
         } else {
             id = ResolvePicture::randomDecoy(cLevel);
             file = ResolvePicture::decoyFile(id);
@@ -390,14 +380,15 @@ void GameScene::addPictures() {
     const kite::ValueVector records = recordsOf(LevelData::paeseXml(cLevel));
     for (size_t i = 0; i < records.size(); ++i) {
         const kite::ValueMap& record = recordAt(records, i);
-        if (intOf(record, "inttag") < kLargePictureTag) {
+        if (progress::intField(record, "inttag") < kLargePictureTag) {
             addHiddenPicture(record);
             continue;
         }
-        bigPicture = makeSprite(textOf(record, "picName"));
+        bigPicture = makeSprite(progress::textField(record, "picName"));
         bigPicture->setScale(scaled(0.9f));
-        bigPicture->setPosition(at(static_cast<float>(intOf(record, "positionX")) / 100,
-                                   static_cast<float>(intOf(record, "positionY")) / 100));
+        bigPicture->setPosition(
+            at(static_cast<float>(progress::intField(record, "positionX")) / 100,
+               static_cast<float>(progress::intField(record, "positionY")) / 100));
         addChild(bigPicture, 1);
     }
 }
@@ -410,11 +401,13 @@ void GameScene::addHiddenPicture(const kite::ValueMap& record) {
     const double ringWidth = ring->getContentSize().width;
     picture->setScale(static_cast<float>(visibleSize.width * SmartRes::getSmartResHiddenPicScale() /
                                          ringWidth * 4));
-    picture->initResolvePicture(textOf(record, "picName"), intOf(record, "inttag"));
-    const kite::Vec2 position = at(static_cast<float>(intOf(record, "positionX")) / 1000,
-                                   static_cast<float>(intOf(record, "positionY")) / 1000);
+    picture->initResolvePicture(progress::textField(record, "picName"),
+                                progress::intField(record, "inttag"));
+    const kite::Vec2 position =
+        at(static_cast<float>(progress::intField(record, "positionX")) / 1000,
+           static_cast<float>(progress::intField(record, "positionY")) / 1000);
     picture->setPicturePosition(position.x, position.y);
-    picture->setRotation(static_cast<float>(intOf(record, "rotation")));
+    picture->setRotation(static_cast<float>(progress::intField(record, "rotation")));
     hiddenPictures.pushBack(picture);
     picture->release();
 }
@@ -483,7 +476,7 @@ void GameScene::setNextLevelPicture(kite::EventCustom* event) {
 
 void GameScene::resetGame(kite::EventCustom*) {
     timeLeft = kClockStart;
-    setRingsLeft(intOf(DataUtil::getRowMap(kPropQuery), "circleProp"));
+    setRingsLeft(progress::intField(progress::propRow(), "circleProp"));
     canThrow = true;
     lastRingRevealed = false;
     kite::Director::getInstance()->resume();
@@ -520,9 +513,10 @@ void GameScene::reloadPrizes(int shape, const kite::ValueMap& shapeSlots,
         const kite::Vec2 position = slotPosition(shapeSlots, static_cast<int>(slot));
         prize->setScale(scaled(0.8f));
         prize->setPicturePosition(position.x, position.y);
-        const int id = static_cast<size_t>(slot) < smallPictures.size()
-                           ? intOf(recordAt(smallPictures, static_cast<size_t>(slot)), "id")
-                           : ResolvePicture::randomDecoy(cLevel);
+        const int id =
+            static_cast<size_t>(slot) < smallPictures.size()
+                ? progress::intField(recordAt(smallPictures, static_cast<size_t>(slot)), "id")
+                : ResolvePicture::randomDecoy(cLevel);
         prize->setTexture(cachedImage(ResolvePicture::decoyFile(id)));
         prize->setId(id);
         if (slot < foundations.size()) {
@@ -539,10 +533,10 @@ void GameScene::reloadPictures() {
     for (size_t i = 0; i < records.size(); ++i) {
         const kite::ValueMap& record = recordAt(records, i);
         // Unlike the first build, 1000 itself counts as a hidden picture here.
-        if (intOf(record, "inttag") <= kLargePictureTag) {
+        if (progress::intField(record, "inttag") <= kLargePictureTag) {
             addHiddenPicture(record);
         } else {
-            largePicture = textOf(record, "picName");
+            largePicture = progress::textField(record, "picName");
         }
     }
     if (bigPicture && !largePicture.empty()) {

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "game/ShadeLayer.h"
+#include "game/Overlay.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
 #include "kite/base/Director.h"

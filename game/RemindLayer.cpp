@@ -2,11 +2,10 @@
 
 #include <new>
 
-#include "game/AlertLayer.h"
+#include "game/Overlay.h"
 #include "game/ShoppingMall.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
-#include "kite/2d/Scene.h"
 #include "kite/base/Director.h"
 
 RemindLayer* RemindLayer::create() {
@@ -17,15 +16,14 @@ bool RemindLayer::init() {
     if (!kite::Layer::init()) {
         return false;
     }
-    kite::Director* director = kite::Director::getInstance();
-    const kite::Size visible = director->getVisibleSize();
-    const float oy = director->getVisibleOrigin().y;
-    const float w = visible.width;
-    const float h = visible.height;
-    const float s = w / 640;
+    const overlay::Screen screen = overlay::Screen::current();
+    const float w = screen.size.width;
+    const float h = screen.size.height;
+    const float oy = screen.origin.y;
+    const float s = screen.scale;
 
-    overlay::addDimmingBackground(this, "remindlayer/bg.jpg");
-    overlay::addPicture(this, "remindlayer/notEnough.png", w / 2, h * 0.6f, s, 3);
+    overlay::addDimming(this, "remindlayer/bg.jpg", screen.size);
+    overlay::addPicture(this, "remindlayer/notEnough.png", kite::Vec2(w / 2, h * 0.6f), s, 3);
     auto* confirm =
         kite::MenuItemImage::create("remindlayer/confirm.png", "remindlayer/selectedConfirm.png",
                                     [this](kite::Ref* sender) { menuConfirmCallback(sender); });
@@ -41,7 +39,7 @@ bool RemindLayer::init() {
         menu->setPosition(kite::Vec2::ZERO);
         addChild(menu, 3);
     }
-    overlay::claimEveryTouch(this);
+    overlay::claimTouches(this);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "game/ResolvePicture.h"
 
+#include "game/Pictures.h"
+
 #include <new>
 
 #include "kite/2d/ActionInstant.h"
@@ -26,7 +28,7 @@ void ResolvePicture::initResolvePicture(const std::string& file, int id) {
     _id = id;
     _hit = false;
     if (!initWithFile(file)) {
-        kite::log("图片加载失败：%s", file.c_str());
+        pictures::logMissing(file);
     }
 }
 

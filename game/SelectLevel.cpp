@@ -9,6 +9,8 @@
 #include "game/AlertLayer.h"
 #include "game/DataUtil.h"
 #include "game/GameScene.h"
+#include "game/Pictures.h"
+#include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
 #include "game/RemindLayer.h"
 #include "game/ShoppingMall.h"
@@ -38,21 +40,12 @@ constexpr float kExitSignSeconds = 5.0f;
 // A shorter horizontal drag only snaps the pager back to its page.
 constexpr float kSwipeThreshold = 20.0f;
 
-// A sprite of the picture, or null with the file named in the log.
-kite::Sprite* pictureSprite(const std::string& file) {
-    kite::Sprite* sprite = kite::Sprite::create(file);
-    if (!sprite) {
-        kite::log("图片加载失败: %s", file.c_str());
-    }
-    return sprite;
-}
-
 // A button showing the picture when normal and pressed, or null with the file named in the
 // log: an item without its picture has no size and could never be pressed.
 kite::MenuItemImage* pictureButton(const std::string& file, const kite::MenuCallback& callback) {
     kite::MenuItemImage* item = kite::MenuItemImage::create(file, file, callback);
     if (!item || !item->getNormalImage()) {
-        kite::log("图片加载失败: %s", file.c_str());
+        pictures::logMissing(file);
         return nullptr;
     }
     return item;
@@ -63,7 +56,7 @@ kite::LabelAtlas* countLabel(const std::string& text, const std::string& charMap
     kite::LabelAtlas* label =
         kite::LabelAtlas::create(text, charMap, cellWidth, cellHeight, startChar);
     if (!label) {
-        kite::log("图片加载失败: %s", charMap.c_str());
+        pictures::logMissing(charMap);
     }
     return label;
 }
@@ -78,25 +71,6 @@ void place(kite::Node* node, kite::Node* parent, const kite::Vec2& at, float sca
     node->setPosition(at);
     node->setScale(scale);
     parent->addChild(node, z);
-}
-
-bool column(const kite::ValueMap& row, const char* name, bool absent) {
-    auto found = row.find(name);
-    return found == row.end() ? absent : found->second.asBool();
-}
-
-int columnInt(const kite::ValueMap& row, const char* name) {
-    auto found = row.find(name);
-    return found == row.end() ? 0 : found->second.asInt();
-}
-
-kite::ValueMap levelRow(int level) {
-    return DataUtil::getRowMap(
-        kite::StringUtils::format("select * from User where level=%d", level));
-}
-
-kite::ValueMap propRow() {
-    return DataUtil::getRowMap("select * from Prop ");
 }
 
 kite::Director* director() {
@@ -180,17 +154,17 @@ void SelectLevel::addPage(kite::Node* content, int page) {
     const float pageX = w * page;
     const kite::Vec2 middle(pageX + w / 2, h / 2);
     const int backgroundNumber = page < 2 ? 1 : 3;
-    if (kite::Sprite* background = pictureSprite(
+    if (kite::Sprite* background = pictures::load(
             kite::StringUtils::format("selectlevel/gameBG%d.jpg", backgroundNumber))) {
         place(background, content, middle, w / background->getContentSize().width, 0);
     }
     if (page <= 3) {
         if (kite::Sprite* title =
-                pictureSprite(kite::StringUtils::format("selectlevel/micheng%d.png", page + 1))) {
+                pictures::load(kite::StringUtils::format("selectlevel/micheng%d.png", page + 1))) {
             place(title, content, kite::Vec2(pageX + w / 2, 0.82f * h), w * 1.2f / 640, 3);
         }
     }
-    if (kite::Sprite* board = pictureSprite("selectlevel/circleBG1.png")) {
+    if (kite::Sprite* board = pictures::load("selectlevel/circleBG1.png")) {
         place(board, content, middle, 0.9f * w / board->getContentSize().width, 0);
     }
     for (int row = 0; row < 3; ++row) {
@@ -206,12 +180,12 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
     const float pageX = w * page;
     const int number = 3 * row + col + 1;
     const int level = 9 * page + number;
-    const kite::ValueMap data = levelRow(level);
+    const kite::ValueMap data = progress::levelRow(level);
     // The last page has no rows yet; a level whose row cannot be read stays locked.
     const bool lastPage = page == kPageCount - 1;
-    const bool locked = lastPage || column(data, "isSuo", true);
-    const int stars = lastPage ? 0 : columnInt(data, "starNum");
-    const bool saveFlag = column(data, "isFile", false);
+    const bool locked = lastPage || progress::boolField(data, "isSuo", true);
+    const int stars = lastPage ? 0 : progress::intField(data, "starNum");
+    const bool saveFlag = progress::boolField(data, "isFile", false);
 
     const bool reversed = row == 1;
     const float buttonX = reversed ? 3 * w / 4 - (w / 4) * col : (w / 4) * (col + 1);
@@ -220,7 +194,7 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
 
     std::string image = "selectlevel/levelNumberBG.png";
     if (locked) {
-        if (kite::Sprite* lock = pictureSprite("selectlevel/suo.png")) {
+        if (kite::Sprite* lock = pictures::load("selectlevel/suo.png")) {
             place(lock, content, button, 1, 4);
         }
     } else {
@@ -254,11 +228,11 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
     }
 
     if (col < 2) {
-        if (kite::Sprite* bar = pictureSprite("selectlevel/hengtiao2.png")) {
+        if (kite::Sprite* bar = pictures::load("selectlevel/hengtiao2.png")) {
             place(bar, content, kite::Vec2(pageX + 0.375f * w + 0.25f * w * col, rowY),
                   0.12f * w / bar->getContentSize().width, 2);
         }
-        if (kite::Sprite* bar = pictureSprite("selectlevel/shutiao2.png")) {
+        if (kite::Sprite* bar = pictures::load("selectlevel/shutiao2.png")) {
             place(bar, content,
                   kite::Vec2(pageX + 0.75f * w - 0.5f * w * col, 0.576f * h - 0.13f * h * col),
                   h * SmartRes::getSmartResShuTiaoScale() / bar->getContentSize().height, 2);
@@ -272,7 +246,7 @@ void SelectLevel::addStars(kite::Node* content, const kite::Vec2& button, int st
     const float h = visibleSize.height;
     for (int i = 0; i < 3; ++i) {
         const char* file = i < stars ? "selectlevel/starLight.png" : "selectlevel/starNoLight.png";
-        if (kite::Sprite* star = pictureSprite(file)) {
+        if (kite::Sprite* star = pictures::load(file)) {
             star->setVisible(stars != 0);
             place(star, content,
                   kite::Vec2(button.x + 0.03f * w * (i - 1),
@@ -290,13 +264,13 @@ void SelectLevel::openOnPage() {
 void SelectLevel::addTopBar() {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    if (kite::Sprite* bar = pictureSprite("selectlevel/toumingtiao.png")) {
+    if (kite::Sprite* bar = pictures::load("selectlevel/toumingtiao.png")) {
         place(bar, this, kite::Vec2(w / 2, h - bar->getContentSize().height / 2), w / 640, 2);
     }
     const std::pair<const char*, float> icons[] = {
         {"selectlevel/s.png", 0.2f}, {"selectlevel/h.png", 0.45f}, {"selectlevel/c.png", 0.7f}};
     for (const auto& [file, x] : icons) {
-        if (kite::Sprite* icon = pictureSprite(file)) {
+        if (kite::Sprite* icon = pictures::load(file)) {
             place(icon, this, kite::Vec2(x * w, 0.97f * h), w / 640, 3);
         }
     }
@@ -312,12 +286,12 @@ void SelectLevel::addTopBar() {
 }
 
 void SelectLevel::showPropCounts() {
-    const kite::ValueMap props = propRow();
+    const kite::ValueMap props = progress::propRow();
     const std::pair<kite::LabelAtlas*, const char*> counters[] = {
         {fileLabel, "fileProp"}, {helpLabel, "helpProp"}, {ringLabel, "circleProp"}};
     for (const auto& [label, name] : counters) {
         if (label) {
-            label->setString(kite::StringUtils::format(":%d", columnInt(props, name)));
+            label->setString(kite::StringUtils::format(":%d", progress::intField(props, name)));
         }
     }
 }
@@ -481,7 +455,7 @@ void SelectLevel::menuLevelButtonCallback(kite::Ref* sender, int level, bool loc
     if (locked) {
         return;
     }
-    if (column(levelRow(level), "isFile", false)) {
+    if (progress::boolField(progress::levelRow(level), "isFile", false)) {
         enterLevel();
         return;
     }
@@ -511,7 +485,7 @@ void SelectLevel::openOverlay(kite::Layer* overlay, const std::string& name) {
 
 void SelectLevel::menuIsFileBttonCallback(kite::EventCustom*) {
     const int level = kite::UserDefault::getInstance()->getIntegerForKey("comeInLevel");
-    const int saveProps = columnInt(propRow(), "fileProp");
+    const int saveProps = progress::intField(progress::propRow(), "fileProp");
     if (saveProps <= 0) {
         if (!getChildByName("remindLayer")) {
             openOverlay(RemindLayer::create(), "remindLayer");
@@ -522,7 +496,7 @@ void SelectLevel::menuIsFileBttonCallback(kite::EventCustom*) {
     DataUtil::updateIsFileData(true, level);
     if (!pendingButtons.empty()) {
         kite::MenuItemImage* button = pendingButtons.at(pendingButtons.size() - 1);
-        if (kite::Sprite* image = pictureSprite(kSavePointButton)) {
+        if (kite::Sprite* image = pictures::load(kSavePointButton)) {
             button->setNormalImage(image);
         }
         pendingButtons.erase(pendingButtons.size() - 1);

@@ -3,94 +3,18 @@
 #include <algorithm>
 #include <new>
 
-#include "game/DataUtil.h"
+#include "game/Overlay.h"
+#include "game/Pictures.h"
+#include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
 #include "kite/2d/LabelAtlas.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
 #include "kite/base/Director.h"
-#include "kite/base/EventCustom.h"
-#include "kite/base/EventDispatcher.h"
-#include "kite/base/EventListenerTouchOneByOne.h"
 #include "kite/base/Log.h"
 #include "kite/base/StringUtils.h"
 #include "kite/base/UserDefault.h"
 #include "kite/renderer/TextureCache.h"
-
-namespace overlay {
-
-Screen Screen::current() {
-    kite::Director* director = kite::Director::getInstance();
-    Screen screen;
-    screen.size = director->getVisibleSize();
-    screen.origin = director->getVisibleOrigin();
-    screen.scale = screen.size.width / 640;
-    return screen;
-}
-
-kite::Sprite* addPicture(kite::Node* parent, const std::string& file, const kite::Vec2& at,
-                         float scale, int z) {
-    kite::Sprite* picture = kite::Sprite::create(file);
-    if (!picture) {
-        kite::log("图片加载失败: %s", file.c_str());
-        return nullptr;
-    }
-    picture->setPosition(at);
-    picture->setScale(scale);
-    parent->addChild(picture, z);
-    return picture;
-}
-
-void addDimming(kite::Node* parent, const std::string& file, const kite::Size& visible) {
-    kite::Sprite* dim =
-        addPicture(parent, file, kite::Vec2(visible.width / 2, visible.height / 2), 1, 0);
-    if (!dim) {
-        return;
-    }
-    const kite::Size& size = dim->getContentSize();
-    if (size.width > 0 && size.height > 0) {
-        dim->setScaleX(visible.width / size.width);
-        dim->setScaleY(visible.height / size.height);
-    }
-}
-
-void claimTouches(kite::Layer* overlay) {
-    auto* listener = kite::EventListenerTouchOneByOne::create();
-    // The dispatcher drops the listener with the overlay, so the pointer never outlives it.
-    listener->onTouchBegan = [overlay](kite::Touch* touch, kite::Event* event) {
-        return overlay->onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [overlay](kite::Touch* touch, kite::Event* event) {
-        overlay->onTouchMoved(touch, event);
-    };
-    listener->onTouchEnded = [overlay](kite::Touch* touch, kite::Event* event) {
-        overlay->onTouchEnded(touch, event);
-    };
-    listener->setSwallowTouches(true);
-    overlay->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
-}
-
-void post(kite::Node* node, const std::string& name, void* userData) {
-    kite::EventCustom event(name);
-    event.setUserData(userData);
-    node->getEventDispatcher()->dispatchEvent(&event);
-}
-
-int intField(const kite::ValueMap& row, const std::string& column) {
-    const auto found = row.find(column);
-    return found == row.end() ? 0 : found->second.asInt();
-}
-
-bool boolField(const kite::ValueMap& row, const std::string& column) {
-    const auto found = row.find(column);
-    return found != row.end() && found->second.asBool();
-}
-
-std::string levelQuery(int level) {
-    return kite::StringUtils::format("select * from User where level=%d", level);
-}
-
-}  // namespace overlay
 
 namespace {
 
@@ -118,12 +42,12 @@ bool ShadeLayer::init() {
     overlay::addDimming(this, "guoguan/blackBG.png", screen.size);
 
     _level = kite::UserDefault::getInstance()->getIntegerForKey("cLevel");
-    const kite::ValueMap row = DataUtil::getRowMap(overlay::levelQuery(_level));
+    const kite::ValueMap row = progress::levelRow(_level);
 
     overlay::addPicture(this, "guoguan/yongshi.png", kite::Vec2(0.43f * w, 0.46f * h), s, 2);
-    addTime(overlay::intField(row, "useTime"));
+    addTime(progress::intField(row, "useTime"));
     overlay::addPicture(this, "guoguan/miao.png", kite::Vec2(0.6f * w, 0.46f * h), s, 2);
-    addStars(overlay::intField(row, "starNum"));
+    addStars(progress::intField(row, "starNum"));
 
     auto* next =
         kite::MenuItemImage::create("guoguan/nextLevel.png", "guoguan/selectedNextLevel.png",
@@ -169,7 +93,7 @@ void ShadeLayer::addStars(int lit) {
     kite::Texture2D* light =
         kite::TextureCache::sharedTextureCache()->addImage("guoguan/starLight.png");
     if (!light) {
-        kite::log("图片加载失败: %s", "guoguan/starLight.png");
+        pictures::logMissing("guoguan/starLight.png");
         return;
     }
     for (int i = 0; i < shown; ++i) {
@@ -187,8 +111,8 @@ void ShadeLayer::menuNextCallback(kite::Ref*) {
         overlay::post(this, "backSelectLevel");
         return;
     }
-    std::string rings = kite::StringUtils::format(
-        "%d", overlay::intField(DataUtil::getRowMap(overlay::kPropQuery), "circleProp"));
+    std::string rings =
+        kite::StringUtils::format("%d", progress::intField(progress::propRow(), "circleProp"));
     overlay::post(this, "succeefulUI", rings.data());
     removeFromParentAndCleanup(true);
 }

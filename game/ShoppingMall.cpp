@@ -4,6 +4,8 @@
 #include <string>
 
 #include "game/DataUtil.h"
+#include "game/Overlay.h"
+#include "game/ProgressRows.h"
 #include "kite/2d/LabelAtlas.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
@@ -12,22 +14,23 @@
 #include "kite/base/Director.h"
 #include "kite/base/EventCustom.h"
 #include "kite/base/EventDispatcher.h"
-#include "kite/base/Log.h"
 #include "kite/base/StringUtils.h"
 #include "kite/renderer/TextureCache.h"
 
 namespace {
 
-const char* const kPropQuery = "select * from Prop ";
 const char* const kFileColumn = "fileProp";
 const char* const kHelpColumn = "helpProp";
 const char* const kRingColumn = "circleProp";
 const int kRingAmount = 5;
 
+// Places are worked out in double precision and kept as floats.
+kite::Vec2 point(double x, double y) {
+    return kite::Vec2(static_cast<float>(x), static_cast<float>(y));
+}
+
 int readCount(const char* column) {
-    kite::ValueMap row = DataUtil::getRowMap(kPropQuery);
-    auto found = row.find(column);
-    return found == row.end() ? 0 : found->second.asInt();
+    return progress::intField(progress::propRow(), column);
 }
 
 }  // namespace
@@ -61,20 +64,20 @@ bool ShoppingMall::init() {
     _visibleOrigin = director->getVisibleOrigin();
     const double w = _visibleSize.width;
     const double h = _visibleSize.height;
-
-    addSprite("shop/shopBG.jpg", w * 0.5, h * 0.5, 1);
+    const float s = static_cast<float>(w / 640);
+    overlay::addPicture(this, "shop/shopBG.jpg", point(w * 0.5, h * 0.5), s, 1);
     buildMenu();
 
     _count = kite::LabelAtlas::create(kite::StringUtils::format("%d", readCount(kFileColumn)),
                                       "shop/shuzi.png", 22, 94, '0');
     if (_count) {
-        _count->setPosition(static_cast<float>(w * 0.3), static_cast<float>(h * 0.65));
+        _count->setPosition(point(w * 0.3, h * 0.65));
         _count->setAnchorPoint(kite::Vec2(0, 0.5f));
-        _count->setScale(static_cast<float>(w / 640));
+        _count->setScale(s);
         addChild(_count, 2);
     }
-    _effect = addSprite("shop/zuoyong.png", w * 0.38, h * 0.7, 2);
-    _owned = addSprite("shop/yongyou.png", w * 0.2, h * 0.65, 2);
+    _effect = overlay::addPicture(this, "shop/zuoyong.png", point(w * 0.38, h * 0.7), s, 2);
+    _owned = overlay::addPicture(this, "shop/yongyou.png", point(w * 0.2, h * 0.65), s, 2);
     return true;
 }
 
@@ -117,22 +120,10 @@ kite::MenuItemImage* ShoppingMall::makeItem(const char* normal, const char* sele
                                             Callback callback, double x, double y, int tag) {
     kite::MenuItemImage* item = kite::MenuItemImage::create(
         normal, selected, [this, callback](kite::Ref* sender) { (this->*callback)(sender); });
-    item->setPosition(static_cast<float>(x), static_cast<float>(y));
+    item->setPosition(point(x, y));
     item->setScale(static_cast<float>(_visibleSize.width / 640));
     item->setTag(tag);
     return item;
-}
-
-kite::Sprite* ShoppingMall::addSprite(const char* file, double x, double y, int z) {
-    kite::Sprite* sprite = kite::Sprite::create(file);
-    if (!sprite) {
-        kite::log("商店图片加载失败:%s", file);
-        return nullptr;
-    }
-    sprite->setPosition(static_cast<float>(x), static_cast<float>(y));
-    sprite->setScale(static_cast<float>(_visibleSize.width / 640));
-    addChild(sprite, z);
-    return sprite;
 }
 
 void ShoppingMall::menuFileButtonCallback(kite::Ref*) {
@@ -158,8 +149,7 @@ void ShoppingMall::showTab(std::initializer_list<kite::MenuItemImage*> shown,
     kite::Texture2D* texture =
         kite::Director::getInstance()->getTextureCache()->addImage(effectImage);
     if (_effect && texture) {
-        _effect->setPosition(static_cast<float>(_visibleSize.width * effectX),
-                             static_cast<float>(_visibleSize.height * 0.7));
+        _effect->setPosition(point(_visibleSize.width * effectX, _visibleSize.height * 0.7));
         _effect->setTexture(texture);
     }
     showCount(readCount(column));

@@ -39,7 +39,6 @@ private:
 
     kite::MenuItemImage* makeItem(const char* normal, const char* selected, Callback callback,
                                   double x, double y, int tag = -1);
-    kite::Sprite* addSprite(const char* file, double x, double y, int z);
     void buildMenu();
     void showTab(std::initializer_list<kite::MenuItemImage*> shown, const char* effectImage,
                  double effectX, const char* column);

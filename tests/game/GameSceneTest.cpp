@@ -250,7 +250,7 @@ TEST_F(GameSceneBuild, BadLevelDataStillGivesALevelThatCanBeLeft) {
         std::vector<std::string> logged;
     };
     const Case cases[] = {
-        {4, {"图片加载失败：gamescene/nothere.png", "隐藏图片没有对应的奖品：42"}},
+        {4, {"图片加载失败: gamescene/nothere.png", "隐藏图片没有对应的奖品：42"}},
         {30, {"关卡数据缺少数组：30", "关卡数据缺少数组：pic30"}},
     };
     for (const Case& c : cases) {

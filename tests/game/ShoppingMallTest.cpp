@@ -43,6 +43,7 @@ protected:
     kite::Director* director() { return kite::Director::getInstance(); }
 
     void openShop() {
+        shop = nullptr;
         shopScene = ShoppingMall::createScene();
         director()->pushScene(shopScene);
         frames(1);
