@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include "app/ios/AppController.h"
 #include "app/ios/RootViewController.h"
@@ -51,6 +52,11 @@ void collectDrawing(kite::Node* node, const kite::Vec2& at, const std::string& p
     }
 }
 
+std::function<void()>& frameHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 }  // namespace
 
 bool LaunchedApp::launch() {
@@ -71,7 +77,14 @@ void LaunchedApp::frames(int count) {
     for (int i = 0; i < count; ++i) {
         host::Clock::advanceForTest(1.0 / 60);
         host::TestDriver::stepFrame();
+        if (frameHook()) {
+            frameHook()();
+        }
     }
+}
+
+void LaunchedApp::setFrameHook(std::function<void()> hook) {
+    frameHook() = std::move(hook);
 }
 
 void LaunchedApp::finger(host::TouchPhase phase, const kite::Vec2& at) {

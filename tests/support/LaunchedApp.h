@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
 
     static host::GLShellView& shell();
     static void frames(int count);
+    // Runs after every frame that frames() steps, until replaced (null: none).
+    static void setFrameHook(std::function<void()> hook);
     // The finger at a GL point (bottom-left origin), handled at once.
     static void finger(host::TouchPhase phase, const kite::Vec2& at);
     static void tap(const kite::Vec2& at);
