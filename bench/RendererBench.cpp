@@ -1,7 +1,8 @@
 // One frame of 10,000 8x8 textured quads sharing one texture on a small surface: the
 // engine's renderer (one quad command a quad, as sprites issue them) against SDL2's own
-// renderer drawing the same quads through its GL ES 2 backend on the same driver. Each
-// frame ends with glFinish, so the figures include the driver's work.
+// renderer, batching on, drawing the same quads through its GL ES 2 backend on the same
+// driver, both filtering linearly. Each frame ends with glFinish on both sides, so the
+// figures include the driver's work.
 //
 // Run it twice: as it is (Mesa rasterises on the CPU) and with GALLIUM_NOOP=1, under which
 // the driver accepts every call and draws nothing, so the figure is the CPU cost of the
@@ -62,8 +63,8 @@ void BM_EngineQuads(benchmark::State& state) {
     const std::vector<unsigned char> pixels = kite_bench::benchTexels(kQuadSize);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kQuadSize, kQuadSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     kite::GLProgramState* programState = kite::GLProgramState::getOrCreateWithGLProgramName(
         kite::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
 
@@ -108,9 +109,9 @@ void BM_SDLRendererQuads(benchmark::State& state) {
         state.SkipWithError(sdl.error());
         return;
     }
-    std::vector<SDL_Rect> rects(kQuads);
+    std::vector<SDL_FRect> rects(kQuads);
     for (int i = 0; i < kQuads; ++i) {
-        rects[i] = {quadX(i), quadY(i), kQuadSize, kQuadSize};
+        rects[i] = {float(quadX(i)), float(quadY(i)), kQuadSize, kQuadSize};
     }
     for (auto _ : state) {
         sdl.drawFrame(rects);

@@ -1,8 +1,9 @@
 // One frame of 10,000 moving 8x8 sprites sharing one texture: the engine's whole frame
 // (the director's main loop: the scheduler moving every sprite, the scene's visit of its node
-// tree, the renderer's batching and drawing) against SDL2's renderer moving and drawing the
-// same rectangles through its GL ES 2 backend on the same driver. Each frame ends with
-// glFinish, so the figures include the driver's work.
+// tree, the renderer's batching and drawing) against SDL2's renderer, batching on, moving and
+// drawing the same rectangles through its GL ES 2 backend on the same driver. Both move the
+// same bouncing float positions (kite_bench::BouncingSprites, one seed) and filter linearly.
+// Each frame ends with glFinish on both sides, so the figures include the driver's work.
 //
 // Run it twice: as it is (Mesa rasterises on the CPU) and with GALLIUM_NOOP=1, under which
 // the driver accepts every call and draws nothing, so the figure is the CPU cost of our code
@@ -32,15 +33,7 @@ namespace {
 constexpr int kSprites = 10000;
 constexpr int kSpriteSize = 8;
 constexpr int kSurfaceSize = 256;
-constexpr int kSpan = kSurfaceSize - kSpriteSize;
-
-// Where sprite i stands in frame f: rows across the surface, drifting one point a frame.
-int spriteX(int i, int frame) {
-    return (i * kSpriteSize + frame) % kSpan;
-}
-int spriteY(int i) {
-    return ((i * kSpriteSize) / kSpan * 3) % kSpan;
-}
+constexpr float kSpan = kSurfaceSize - kSpriteSize;
 
 // A view with the surface's size that draws into the current context.
 class SurfaceView : public kite::GLView {
@@ -79,12 +72,12 @@ void BM_EngineFrame(benchmark::State& state) {
         scene->addChild(sprite);
         sprites.push_back(sprite);
     }
-    int frame = 0;
+    kite_bench::BouncingSprites moving(kSprites, kSpan);
     director->getScheduler()->schedulePerFrame(
-        [&sprites, &frame](float) {
-            ++frame;
+        [&sprites, &moving](float) {
+            moving.step();
             for (int i = 0; i < kSprites; ++i) {
-                sprites[i]->setPosition(float(spriteX(i, frame)), float(spriteY(i)));
+                sprites[i]->setPosition(moving.x(i), moving.y(i));
             }
         },
         &sprites, 0, false);
@@ -108,13 +101,13 @@ void BM_SDLRendererFrame(benchmark::State& state) {
         state.SkipWithError(sdl.error());
         return;
     }
-    std::vector<SDL_Rect> rects(kSprites, SDL_Rect{0, 0, kSpriteSize, kSpriteSize});
-    int frame = 0;
+    std::vector<SDL_FRect> rects(kSprites, SDL_FRect{0, 0, kSpriteSize, kSpriteSize});
+    kite_bench::BouncingSprites moving(kSprites, kSpan);
     for (auto _ : state) {
-        ++frame;
+        moving.step();
         for (int i = 0; i < kSprites; ++i) {
-            rects[i].x = spriteX(i, frame);
-            rects[i].y = spriteY(i);
+            rects[i].x = moving.x(i);
+            rects[i].y = moving.y(i);
         }
         sdl.drawFrame(rects);
     }

@@ -27,8 +27,16 @@ KTZ_KEY = (0x6B697465, 0x66757A7A, 0x2D6B6579, 0x00000001)
 LEVEL_TEXT = b'{"levels": [{"picture": "gamescene/ring.png", "stars": 3}], "shape": 2}\n' * 8
 
 
+_cleared = set()
+
+
 def write(target, name, data):
+    # Each target's folder is made anew on its first seed; the folders of other scripts'
+    # targets (fuzz/image/make_corpus.py writes the image seeds) stay as they are.
     folder = CORPUS / target
+    if target not in _cleared:
+        shutil.rmtree(folder, ignore_errors=True)
+        _cleared.add(target)
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
 
@@ -68,8 +76,6 @@ def ktz(kind, version, payload, length):
 
 
 def main():
-    shutil.rmtree(CORPUS, ignore_errors=True)
-
     pixels = bytes((x * 7 + y * 13) & 0xFF for y in range(64) for x in range(64 * 4))
     write("fuzz_inflate", "level.gz", gzip.compress(LEVEL_TEXT, mtime=0))
     write("fuzz_inflate", "pixels.zlib", zlib.compress(pixels, 9))

@@ -26,8 +26,41 @@ void countPerFrame(benchmark::State& state, int itemsPerFrame, const char* count
         itemsPerFrame, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+BouncingSprites::BouncingSprites(int count, float span, unsigned seed)
+    : _span(span), _x(count), _y(count), _vx(count), _vy(count) {
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> place(0, span);
+    std::uniform_real_distribution<float> speed(-2, 2);
+    for (int i = 0; i < count; ++i) {
+        _x[i] = place(generator);
+        _y[i] = place(generator);
+        _vx[i] = speed(generator);
+        _vy[i] = speed(generator);
+    }
+}
+
+void BouncingSprites::step() {
+    for (size_t i = 0; i < _x.size(); ++i) {
+        move(_x[i], _vx[i], _span);
+        move(_y[i], _vy[i], _span);
+    }
+}
+
+void BouncingSprites::move(float& position, float& velocity, float span) {
+    position += velocity;
+    if (position < 0) {
+        position = -position;
+        velocity = -velocity;
+    } else if (position > span) {
+        position = 2 * span - position;
+        velocity = -velocity;
+    }
+}
+
 SDLTextureRenderer::SDLTextureRenderer(int surfaceSize, int side) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    // Naming a driver turns SDL's batching off unless it is asked for as well.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         _error = "SDL video did not start";
@@ -48,6 +81,7 @@ SDLTextureRenderer::SDLTextureRenderer(int surfaceSize, int side) {
     const std::vector<unsigned char> pixels = benchTexels(side);
     SDL_UpdateTexture(_texture, nullptr, pixels.data(), side * 4);
     SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(_texture, SDL_ScaleModeLinear);
 }
 
 SDLTextureRenderer::~SDLTextureRenderer() {
@@ -65,10 +99,10 @@ SDLTextureRenderer::~SDLTextureRenderer() {
     }
 }
 
-void SDLTextureRenderer::drawFrame(const std::vector<SDL_Rect>& rects) {
+void SDLTextureRenderer::drawFrame(const std::vector<SDL_FRect>& rects) {
     SDL_RenderClear(_renderer);
-    for (const SDL_Rect& rect : rects) {
-        SDL_RenderCopy(_renderer, _texture, nullptr, &rect);
+    for (const SDL_FRect& rect : rects) {
+        SDL_RenderCopyF(_renderer, _texture, nullptr, &rect);
     }
     SDL_RenderFlush(_renderer);
     glFinish();
@@ -76,7 +110,9 @@ void SDLTextureRenderer::drawFrame(const std::vector<SDL_Rect>& rects) {
 
 namespace {
 
-// Prints the runs as usual, then the engine's time per frame as a share of SDL's.
+// Prints the runs as usual, then the engine's time per frame as a share of SDL's: from the
+// median rows when there are repetitions (the last aggregate row is the coefficient of
+// variation, no time), else from the single runs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter(const char* engine, const char* sdl) : _engine(engine), _sdl(sdl) {}
@@ -84,26 +120,44 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (!run.error_occurred) {
-                _frameTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.error_occurred) {
+                continue;
+            }
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") {
+                    _medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                }
+            } else {
+                _singles[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto engine = _frameTimes.find(_engine);
-        const auto sdl = _frameTimes.find(_sdl);
-        if (engine != _frameTimes.end() && sdl != _frameTimes.end() && sdl->second > 0) {
-            std::printf("engine / SDL2 time per frame: %.3f (%s)\n", engine->second / sdl->second,
+        const double engine = frameTime(_engine);
+        const double sdl = frameTime(_sdl);
+        if (engine > 0 && sdl > 0) {
+            std::printf("engine / SDL2 time per frame (%s): %.3f (%s)\n",
+                        _medians.empty() ? "single runs" : "medians", engine / sdl,
                         std::getenv("GALLIUM_NOOP") ? "GALLIUM_NOOP" : "rasterised");
         }
     }
 
 private:
+    double frameTime(const std::string& name) const {
+        const auto median = _medians.find(name);
+        if (median != _medians.end()) {
+            return median->second;
+        }
+        const auto single = _singles.find(name);
+        return single == _singles.end() ? 0 : single->second;
+    }
+
     std::string _engine;
     std::string _sdl;
-    std::map<std::string, double> _frameTimes;
+    std::map<std::string, double> _medians;
+    std::map<std::string, double> _singles;
 };
 
 }  // namespace

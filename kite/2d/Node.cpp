@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <regex>
 #include <vector>
@@ -57,6 +58,36 @@ public:
 private:
     std::vector<Node*> _nodes;
 };
+
+// A node-to-parent matrix of the 2D form: X and Y axes in the plane, Z only scaled, and
+// the bottom row (0, 0, 0, 1).
+bool isPlanar(const float* m) {
+    return m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 &&
+           m[11] == 0 && m[15] == 1;
+}
+
+// parent x local. Fast path: with a planar local matrix, half of the 64 products are
+// products with 0 and 1 and are left out; the sums keep the general product's order, so the
+// result is the same up to the sign of a zero.
+void multiplyByNodeToParent(const Mat4& parent, const Mat4& local, Mat4* dst) {
+    const float* l = local.m;
+    if (!isPlanar(l)) {
+        Mat4::multiply(parent, local, dst);
+        return;
+    }
+    const float* p = parent.m;
+    float product[16];
+    for (int row = 0; row < 4; ++row) {
+        product[row] = p[row] * l[0] + p[4 + row] * l[1];
+        product[4 + row] = p[row] * l[4] + p[4 + row] * l[5];
+        product[8 + row] = p[8 + row] * l[10];
+        product[12 + row] = p[row] * l[12] + p[4 + row] * l[13] + p[8 + row] * l[14] + p[12 + row];
+    }
+    std::memcpy(dst->m, product, sizeof(product));
+}
+
+// How many siblings ahead a visit asks for the lines of the next nodes.
+constexpr ssize_t kPrefetchDistance = 4;
 
 uint8_t scaledByte(uint8_t value, uint8_t factor) {
     return static_cast<uint8_t>(value * factor / 255.0);
@@ -1005,7 +1036,7 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     flags |= _transformUpdated ? FLAGS_TRANSFORM_DIRTY : 0;
     flags |= _contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0;
     if (flags & FLAGS_DIRTY_MASK) {
-        _modelViewTransform = transform(parentTransform);
+        multiplyByNodeToParent(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
     }
     _transformUpdated = false;
     _contentSizeDirty = false;
@@ -1028,22 +1059,39 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         }
     } else {
         sortAllChildren();
+        for (ssize_t ahead = 0; ahead < kPrefetchDistance; ++ahead) {
+            prefetchChild(ahead);
+        }
         ssize_t i = 0;
         for (; i < _children.size(); ++i) {
             Node* child = _children.at(i);
             if (child->getLocalZOrder() >= 0) {
                 break;
             }
+            prefetchChild(i + kPrefetchDistance);
             child->visit(renderer, _modelViewTransform, flags);
         }
         if (seenByCamera) {
             draw(renderer, _modelViewTransform, flags);
         }
         for (; i < _children.size(); ++i) {
+            prefetchChild(i + kPrefetchDistance);
             _children.at(i)->visit(renderer, _modelViewTransform, flags);
         }
     }
     _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void Node::prefetchChild(ssize_t index) const {
+    // Fast path: a visit is bound by the latency of each node's first cache lines, as a tree
+    // rarely fits the cache. Asking for the lines of the siblings a few places ahead while
+    // this one is visited overlaps those misses.
+    if (index < _children.size()) {
+        const char* next = reinterpret_cast<const char*>(_children.at(index));
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+        __builtin_prefetch(next + 128);
+    }
 }
 
 void Node::visit() {
@@ -1198,21 +1246,55 @@ const Mat4& Node::getNodeToParentTransform() const {
 
     float x = _position.x;
     float y = _position.y;
-    const float z = _positionZ;
     if (_ignoreAnchorPointForPosition) {
         x += _anchorPointInPoints.x;
         y += _anchorPointInPoints.y;
     }
     const bool needsSkewMatrix = _skewX != 0 || _skewY != 0;
     const Vec2 anchorPoint(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
-    const bool hasAnchor = !(_anchorPointInPoints == Vec2::ZERO);
-    if (!needsSkewMatrix && hasAnchor) {
+    if (!needsSkewMatrix && !(_anchorPointInPoints == Vec2::ZERO)) {
         x -= anchorPoint.x;
         y -= anchorPoint.y;
     }
+    const Vec2 translation(x + anchorPoint.x, y + anchorPoint.y);
 
-    Mat4 translation;
-    Mat4::createTranslation(x + anchorPoint.x, y + anchorPoint.y, z, &translation);
+    // Fast path: a turn about Z alone, with no skew and no additional matrix, is the 2D case
+    // of nearly every node. The products below are those of the general path with its
+    // multiplications by 0 and 1 left out, so the matrix is the same.
+    const bool turnsAboutZOnly =
+        _rotationQuat.x == 0 && _rotationQuat.y == 0 && _rotationZ_X == _rotationZ_Y;
+    if (turnsAboutZOnly && !needsSkewMatrix && !_useAdditionalTransform) {
+        build2DTransform(translation, anchorPoint);
+    } else {
+        buildTransform(translation, anchorPoint, needsSkewMatrix);
+    }
+    _transformDirty = false;
+    return _transform;
+}
+
+void Node::build2DTransform(const Vec2& translation, const Vec2& anchorPoint) const {
+    const float z2 = _rotationQuat.z + _rotationQuat.z;
+    const float cosine = 1.0f - _rotationQuat.z * z2;
+    const float sine = _rotationQuat.w * z2;
+    float* m = _transform.m;
+    // The translation column takes the rotation before the scales, as the general path's
+    // post-multiplied anchor translation does.
+    m[12] = cosine * -anchorPoint.x + -sine * -anchorPoint.y + translation.x;
+    m[13] = sine * -anchorPoint.x + cosine * -anchorPoint.y + translation.y;
+    m[14] = _positionZ;
+    m[15] = 1;
+    m[0] = cosine * _scaleX;
+    m[1] = sine * _scaleX;
+    m[4] = -sine * _scaleY;
+    m[5] = cosine * _scaleY;
+    m[10] = _scaleZ;
+    m[2] = m[3] = m[6] = m[7] = m[8] = m[9] = m[11] = 0;
+}
+
+void Node::buildTransform(const Vec2& translation, const Vec2& anchorPoint,
+                          bool needsSkewMatrix) const {
+    Mat4 translationMatrix;
+    Mat4::createTranslation(translation.x, translation.y, _positionZ, &translationMatrix);
     Mat4::createRotation(_rotationQuat, &_transform);
 
     float* m = _transform.m;
@@ -1229,7 +1311,7 @@ const Mat4& Node::getNodeToParentTransform() const {
         }
     }
 
-    Mat4::multiply(translation, _transform, &_transform);
+    Mat4::multiply(translationMatrix, _transform, &_transform);
     _transform.translate(-anchorPoint.x, -anchorPoint.y, 0);
 
     const float scales[3] = {_scaleX, _scaleY, _scaleZ};
@@ -1259,7 +1341,7 @@ const Mat4& Node::getNodeToParentTransform() const {
                                 0,
                                 1};
         _transform.multiply(Mat4(skew));
-        if (hasAnchor) {
+        if (!(_anchorPointInPoints == Vec2::ZERO)) {
             m[12] -= m[0] * _anchorPointInPoints.x + m[4] * _anchorPointInPoints.y;
             m[13] -= m[1] * _anchorPointInPoints.x + m[5] * _anchorPointInPoints.y;
         }
@@ -1268,8 +1350,6 @@ const Mat4& Node::getNodeToParentTransform() const {
     if (_useAdditionalTransform) {
         _transform.multiply(_additionalTransform);
     }
-    _transformDirty = false;
-    return _transform;
 }
 
 AffineTransform Node::getNodeToParentAffineTransform() const {

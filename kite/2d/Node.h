@@ -328,46 +328,51 @@ protected:
                                 bool seenByCamera);
     bool isSeenByVisitingCamera() const;
 
+    // The fields a frame reads for every node come first, together: what a visit tests, the
+    // position a move sets and the model-view matrix the visit loads (the first three cache
+    // lines, all a still node costs), then what the node-to-parent matrix is built from and
+    // the matrix itself. The rest
+    // (inverse, additional matrix, identity, lifecycle) follows.
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _transformUpdated = true;
+    bool _contentSizeDirty = true;
+    bool _usingNormalizedPosition = false;
+    bool _normalizedPositionDirty = false;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _useAdditionalTransform = false;
+    bool _visible = true;
+    bool _reorderChildDirty = false;
+    unsigned short _cameraMask = 1;
+    int _localZOrder = 0;
+    float _globalZOrder = 0;
+    Vec2 _position;
+    float _positionZ = 0;
+    Vector<Node*> _children;
+    Node* _parent = nullptr;
     Director* _director;
+    GLProgramState* _glProgramState = nullptr;
+    Mat4 _modelViewTransform;
 
-    float _rotationX = 0;
-    float _rotationY = 0;
-    float _rotationZ_X = 0;
-    float _rotationZ_Y = 0;
-    Quaternion _rotationQuat;
-
+    Vec2 _anchorPointInPoints;
     float _scaleX = 1;
     float _scaleY = 1;
     float _scaleZ = 1;
-
-    Vec2 _position;
-    float _positionZ = 0;
-    Vec2 _normalizedPosition;
-    bool _usingNormalizedPosition = false;
-    bool _normalizedPositionDirty = false;
-
     float _skewX = 0;
     float _skewY = 0;
+    float _rotationZ_X = 0;
+    float _rotationZ_Y = 0;
+    Quaternion _rotationQuat;
+    mutable Mat4 _transform;
 
-    Vec2 _anchorPointInPoints;
+    float _rotationX = 0;
+    float _rotationY = 0;
+    Vec2 _normalizedPosition;
     Vec2 _anchorPoint;
     Size _contentSize;
-    bool _contentSizeDirty = true;
 
-    Mat4 _modelViewTransform;
-    mutable Mat4 _transform;
-    mutable bool _transformDirty = true;
     mutable Mat4 _inverse;
-    mutable bool _inverseDirty = true;
     Mat4 _additionalTransform;
-    bool _useAdditionalTransform = false;
-    bool _transformUpdated = true;
-
-    int _localZOrder = 0;
-    float _globalZOrder = 0;
-
-    Vector<Node*> _children;
-    Node* _parent = nullptr;
 
     int _tag;
     std::string _name;
@@ -376,8 +381,6 @@ protected:
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
 
-    GLProgramState* _glProgramState = nullptr;
-
     int _orderOfArrival = 0;
 
     Scheduler* _scheduler;
@@ -385,9 +388,6 @@ protected:
     EventDispatcher* _eventDispatcher;
 
     bool _running = false;
-    bool _visible = true;
-    bool _ignoreAnchorPointForPosition = false;
-    bool _reorderChildDirty = false;
     bool _isTransitionFinished = false;
 
     ComponentContainer* _componentContainer = nullptr;
@@ -399,8 +399,6 @@ protected:
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;
 
-    unsigned short _cameraMask = 1;
-
 private:
     friend bool nodeComparisonLess(Node* n1, Node* n2);
 
@@ -410,6 +408,12 @@ private:
     void detachChild(Node* child, bool doCleanup);
     void updateOrderOfArrival();
     void markTransformDirty();
+    void prefetchChild(ssize_t index) const;
+    // The node-to-parent matrix of a node turned about Z alone, without skew or additional
+    // matrix; and of any node.
+    void build2DTransform(const Vec2& translation, const Vec2& anchorPoint) const;
+    void buildTransform(const Vec2& translation, const Vec2& anchorPoint,
+                        bool needsSkewMatrix) const;
     void updateRotationQuat();
     void updateRotation3D();
     bool doEnumerate(std::string name, const std::function<bool(Node*)>& callback) const;

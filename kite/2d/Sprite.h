@@ -136,20 +136,23 @@ private:
     // What each transform setter does after the node's own setter.
     void markDirtyForBatch();
 
-    SpriteBatchNode* _batchNode = nullptr;
+    // What every frame reads and writes first: the marks a move tests, the visibility, what
+    // the command is made of, the command and the quad the renderer reads back.
     bool _dirty = false;
     bool _recursiveDirty = false;
+    bool _insideBounds = true;
     BlendFunc _blendFunc;
     Texture2D* _texture = nullptr;
-    SpriteFrame* _spriteFrame = nullptr;
     QuadCommand _quadCommand;
+    V3F_C4B_T2F_Quad _quad;
+
+    SpriteBatchNode* _batchNode = nullptr;
+    SpriteFrame* _spriteFrame = nullptr;
     Rect _rect;
     bool _rectRotated = false;
     Vec2 _offsetPosition;
     Vec2 _unflippedOffsetPositionFromCenter;
-    V3F_C4B_T2F_Quad _quad;
     bool _opacityModifyRGB = false;
-    bool _insideBounds = true;
 };
 
 }  // namespace kite

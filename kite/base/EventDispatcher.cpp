@@ -434,13 +434,19 @@ void EventDispatcher::setDirtyForNode(Node* node) {
 // --- Sorting -----------------------------------------------------------------------------
 
 void EventDispatcher::updateDirtyFlagForSceneGraph() {
+    const EventListener::ListenerID* marked = nullptr;
     for (Node* node : _dirtyNodes) {
         auto it = _nodeListenersMap.find(node);
         if (it == _nodeListenersMap.end()) {
             continue;
         }
         for (EventListener* listener : it->second) {
-            setDirty(listener->getListenerID(), SCENE_GRAPH_PRIORITY);
+            // The listeners of a node nearly always share one identifier: hash it once.
+            const EventListener::ListenerID& listenerID = listener->getListenerID();
+            if (!marked || *marked != listenerID) {
+                setDirty(listenerID, SCENE_GRAPH_PRIORITY);
+                marked = &listenerID;
+            }
         }
     }
     _dirtyNodes.clear();
@@ -491,18 +497,27 @@ void EventDispatcher::sortEventListenersOfSceneGraphPriority(
         return;
     }
     _nodePriorityIndex = 0;
-    _nodePriorityMap.clear();
+    // The entries are kept and zeroed rather than erased: the walk then renumbers the
+    // listening nodes without allocating. A node the walk does not reach keeps 0.
+    for (auto& entry : _nodePriorityMap) {
+        entry.second = 0;
+    }
     visitTarget(rootNode, true);
 
-    auto priorityOf = [this](EventListener* listener) {
-        auto it = _nodePriorityMap.find(listener->getAssociatedNode());
-        return it == _nodePriorityMap.end() ? 0 : it->second;
-    };
+    // Each listener's key is looked up once, not at every comparison; the original place
+    // breaks ties, so the in-place sort keeps equal keys in their order, as a stable one.
     ListenerList& sceneGraph = listeners->sceneGraphListeners();
-    std::stable_sort(sceneGraph.begin(), sceneGraph.end(),
-                     [&priorityOf](EventListener* a, EventListener* b) {
-                         return priorityOf(a) > priorityOf(b);
-                     });
+    _sortScratch.clear();
+    for (size_t i = 0; i < sceneGraph.size(); ++i) {
+        auto it = _nodePriorityMap.find(sceneGraph[i]->getAssociatedNode());
+        _sortScratch.push_back({it == _nodePriorityMap.end() ? 0 : it->second, i, sceneGraph[i]});
+    }
+    std::sort(_sortScratch.begin(), _sortScratch.end(), [](const SortEntry& a, const SortEntry& b) {
+        return a.priority != b.priority ? a.priority > b.priority : a.place < b.place;
+    });
+    for (size_t i = 0; i < sceneGraph.size(); ++i) {
+        sceneGraph[i] = _sortScratch[i].listener;
+    }
 }
 
 void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
@@ -520,7 +535,7 @@ void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
         }
     }
     if (hasListeners) {
-        _globalZOrderNodeMap[node->getGlobalZOrder()].push_back(node);
+        _listeningNodes.push_back(node);
     }
     for (; i < childrenCount; ++i) {
         if (Node* child = children.at(i)) {
@@ -529,6 +544,25 @@ void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
     }
 
     if (isRootNode) {
+        numberListeningNodes();
+    }
+}
+
+void EventDispatcher::numberListeningNodes() {
+    // Fast path: when every listening node has one global z, as in most scenes, the walk's
+    // order is the drawing order and the buckets by global z are not needed.
+    const bool oneGlobalZ =
+        std::all_of(_listeningNodes.begin(), _listeningNodes.end(), [this](Node* node) {
+            return node->getGlobalZOrder() == _listeningNodes.front()->getGlobalZOrder();
+        });
+    if (oneGlobalZ) {
+        for (Node* listening : _listeningNodes) {
+            _nodePriorityMap[listening] = ++_nodePriorityIndex;
+        }
+    } else {
+        for (Node* listening : _listeningNodes) {
+            _globalZOrderNodeMap[listening->getGlobalZOrder()].push_back(listening);
+        }
         for (const auto& bucket : _globalZOrderNodeMap) {
             for (Node* listening : bucket.second) {
                 _nodePriorityMap[listening] = ++_nodePriorityIndex;
@@ -536,6 +570,7 @@ void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
         }
         _globalZOrderNodeMap.clear();
     }
+    _listeningNodes.clear();
 }
 
 // --- Dispatch ----------------------------------------------------------------------------
@@ -617,102 +652,119 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         return;
     }
 
-    // Callbacks may change the event's own list, so both walks use copies.
-    const std::vector<Touch*> originalTouches = event->getTouches();
-    std::vector<Touch*> mutableTouches = originalTouches;
-    const bool isNeedsMutableSet = oneByOneListeners && allAtOnceListeners;
-    const EventTouch::EventCode eventCode = event->getEventCode();
-
-    if (oneByOneListeners) {
-        for (Touch* touch : originalTouches) {
-            auto onTouchEvent = [&](EventListener* l) {
-                auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
-                event->setCurrentTarget(listener->getAssociatedNode());
-
-                bool isClaimed = false;
-                if (eventCode == EventTouch::EventCode::BEGAN) {
-                    if (listener->onTouchBegan) {
-                        isClaimed = listener->onTouchBegan(touch, event);
-                        if (isClaimed && listener->isRegistered()) {
-                            listener->claimTouch(touch);
-                        }
-                    }
-                } else if (listener->hasClaimed(touch)) {
-                    isClaimed = true;
-                    if (eventCode == EventTouch::EventCode::MOVED) {
-                        if (listener->onTouchMoved) {
-                            listener->onTouchMoved(touch, event);
-                        }
-                    } else {
-                        const auto& callback = eventCode == EventTouch::EventCode::ENDED
-                                                   ? listener->onTouchEnded
-                                                   : listener->onTouchCancelled;
-                        if (callback) {
-                            callback(touch, event);
-                        }
-                        if (listener->isRegistered()) {
-                            listener->releaseTouch(touch);
-                        }
-                    }
-                }
-
-                if (event->isStopped()) {
-                    updateListeners(event);
-                    return true;
-                }
-                if (isClaimed && listener->isRegistered() && listener->isSwallowTouches()) {
-                    if (isNeedsMutableSet) {
-                        auto it = std::find(mutableTouches.begin(), mutableTouches.end(), touch);
-                        if (it != mutableTouches.end()) {
-                            mutableTouches.erase(it);
-                        }
-                    }
-                    return true;
-                }
-                return false;
-            };
-            dispatchEventToListeners(oneByOneListeners, onTouchEvent);
-            if (event->isStopped()) {
-                return;
-            }
-        }
+    // Callbacks may change the event's own list, so both walks use copies. The touches a
+    // one-by-one listener swallows are withheld from the all-at-once listeners.
+    const std::vector<Touch*> touches = event->getTouches();
+    std::vector<Touch*> unswallowed = touches;
+    const EventTouch::EventCode code = event->getEventCode();
+    if (oneByOneListeners &&
+        !dispatchTouchesOneByOne(oneByOneListeners, event, code, touches,
+                                 allAtOnceListeners ? &unswallowed : nullptr)) {
+        return;
     }
+    if (allAtOnceListeners && !unswallowed.empty() &&
+        !dispatchTouchesAllAtOnce(allAtOnceListeners, event, code, unswallowed)) {
+        return;
+    }
+    updateListeners(event);
+}
 
-    if (allAtOnceListeners && !mutableTouches.empty()) {
-        auto onTouchesEvent = [&](EventListener* l) {
-            auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
-            event->setCurrentTarget(listener->getAssociatedNode());
-            const EventListenerTouchAllAtOnce::TouchesCallback* callback = nullptr;
-            switch (eventCode) {
-                case EventTouch::EventCode::BEGAN:
-                    callback = &listener->onTouchesBegan;
-                    break;
-                case EventTouch::EventCode::MOVED:
-                    callback = &listener->onTouchesMoved;
-                    break;
-                case EventTouch::EventCode::ENDED:
-                    callback = &listener->onTouchesEnded;
-                    break;
-                case EventTouch::EventCode::CANCELLED:
-                    callback = &listener->onTouchesCancelled;
-                    break;
-            }
-            if (callback && *callback) {
-                (*callback)(mutableTouches, event);
-            }
+bool EventDispatcher::dispatchTouchesOneByOne(EventListenerVector* listeners, EventTouch* event,
+                                              EventTouch::EventCode code,
+                                              const std::vector<Touch*>& touches,
+                                              std::vector<Touch*>* unswallowed) {
+    for (Touch* touch : touches) {
+        dispatchEventToListeners(listeners, [&](EventListener* listener) {
+            auto* oneByOne = static_cast<EventListenerTouchOneByOne*>(listener);
+            event->setCurrentTarget(oneByOne->getAssociatedNode());
+            const bool claimed = offerTouch(oneByOne, touch, event, code);
             if (event->isStopped()) {
                 updateListeners(event);
                 return true;
             }
-            return false;
-        };
-        dispatchEventToListeners(allAtOnceListeners, onTouchesEvent);
+            if (!claimed || !oneByOne->isRegistered() || !oneByOne->isSwallowTouches()) {
+                return false;
+            }
+            if (unswallowed) {
+                auto it = std::find(unswallowed->begin(), unswallowed->end(), touch);
+                if (it != unswallowed->end()) {
+                    unswallowed->erase(it);
+                }
+            }
+            return true;
+        });
         if (event->isStopped()) {
-            return;
+            return false;
         }
     }
+    return true;
+}
 
-    updateListeners(event);
+bool EventDispatcher::offerTouch(EventListenerTouchOneByOne* listener, Touch* touch,
+                                 EventTouch* event, EventTouch::EventCode code) {
+    if (code == EventTouch::EventCode::BEGAN) {
+        if (!listener->onTouchBegan) {
+            return false;
+        }
+        const bool claimed = listener->onTouchBegan(touch, event);
+        if (claimed && listener->isRegistered()) {
+            listener->claimTouch(touch);
+        }
+        return claimed;
+    }
+    if (!listener->hasClaimed(touch)) {
+        return false;
+    }
+    if (code == EventTouch::EventCode::MOVED) {
+        if (listener->onTouchMoved) {
+            listener->onTouchMoved(touch, event);
+        }
+        return true;
+    }
+    const auto& callback =
+        code == EventTouch::EventCode::ENDED ? listener->onTouchEnded : listener->onTouchCancelled;
+    if (callback) {
+        callback(touch, event);
+    }
+    if (listener->isRegistered()) {
+        listener->releaseTouch(touch);
+    }
+    return true;
+}
+
+bool EventDispatcher::dispatchTouchesAllAtOnce(EventListenerVector* listeners, EventTouch* event,
+                                               EventTouch::EventCode code,
+                                               std::vector<Touch*>& touches) {
+    dispatchEventToListeners(listeners, [&](EventListener* listener) {
+        auto* allAtOnce = static_cast<EventListenerTouchAllAtOnce*>(listener);
+        event->setCurrentTarget(allAtOnce->getAssociatedNode());
+        const EventListenerTouchAllAtOnce::TouchesCallback* callback =
+            touchesCallback(allAtOnce, code);
+        if (callback && *callback) {
+            (*callback)(touches, event);
+        }
+        if (event->isStopped()) {
+            updateListeners(event);
+            return true;
+        }
+        return false;
+    });
+    return !event->isStopped();
+}
+
+const EventListenerTouchAllAtOnce::TouchesCallback* EventDispatcher::touchesCallback(
+    EventListenerTouchAllAtOnce* listener, EventTouch::EventCode code) {
+    switch (code) {
+        case EventTouch::EventCode::BEGAN:
+            return &listener->onTouchesBegan;
+        case EventTouch::EventCode::MOVED:
+            return &listener->onTouchesMoved;
+        case EventTouch::EventCode::ENDED:
+            return &listener->onTouchesEnded;
+        case EventTouch::EventCode::CANCELLED:
+            return &listener->onTouchesCancelled;
+    }
+    return nullptr;
 }
 
 void EventDispatcher::dropClaimedTouch(Touch* touch) {

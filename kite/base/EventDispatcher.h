@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kite/base/EventListener.h"
+#include "kite/base/EventListenerTouchAllAtOnce.h"
+#include "kite/base/EventTouch.h"
 #include "kite/base/Ref.h"
 
 #include <functional>
@@ -16,7 +18,7 @@ namespace kite {
 class Event;
 class EventCustom;
 class EventListenerCustom;
-class EventTouch;
+class EventListenerTouchOneByOne;
 class Node;
 class Touch;
 
@@ -100,10 +102,28 @@ private:
     void sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID,
                                                 Node* rootNode);
     void visitTarget(Node* node, bool isRootNode);
+    // Gives the nodes the walk found their places in drawing order, from 1.
+    void numberListeningNodes();
 
     template <class Action>
     void dispatchEventToListeners(EventListenerVector* listeners, const Action& onEvent);
     void dispatchTouchEvent(EventTouch* event);
+    // Each touch in turn through the one-by-one listeners, which claim it at its beginning
+    // and may swallow it (taking it out of unswallowed, when given). False when a callback
+    // stopped the event.
+    bool dispatchTouchesOneByOne(EventListenerVector* listeners, EventTouch* event,
+                                 EventTouch::EventCode code, const std::vector<Touch*>& touches,
+                                 std::vector<Touch*>* unswallowed);
+    // Calls the listener's callback for the code; answers whether the listener holds the
+    // touch: it claimed it now, at its beginning, or before.
+    static bool offerTouch(EventListenerTouchOneByOne* listener, Touch* touch, EventTouch* event,
+                           EventTouch::EventCode code);
+    // All the touches at once through the all-at-once listeners. False when a callback
+    // stopped the event.
+    bool dispatchTouchesAllAtOnce(EventListenerVector* listeners, EventTouch* event,
+                                  EventTouch::EventCode code, std::vector<Touch*>& touches);
+    static const EventListenerTouchAllAtOnce::TouchesCallback* touchesCallback(
+        EventListenerTouchAllAtOnce* listener, EventTouch::EventCode code);
     void updateListeners(Event* event);
     void removeUnregisteredListeners(const EventListener::ListenerID& listenerID);
 
@@ -118,6 +138,15 @@ private:
     // Scratch space of the scene-graph walk, ordered by global z; empty between
     // walks.
     std::map<float, std::vector<Node*>> _globalZOrderNodeMap;
+    // More scratch space of the walk and the sort, kept to keep its capacity: the listening
+    // nodes in the walk's order, and the listeners with their keys and places.
+    std::vector<Node*> _listeningNodes;
+    struct SortEntry {
+        int priority;
+        size_t place;
+        EventListener* listener;
+    };
+    std::vector<SortEntry> _sortScratch;
     // Listeners registered while a dispatch runs; each holds the dispatcher's
     // reference.
     ListenerList _toAddedListeners;

@@ -28,17 +28,18 @@ namespace {
 constexpr ptrdiff_t kMaxQuads = Renderer::VBO_SIZE / 4;
 constexpr size_t kReservedTrianglesCommands = 64;
 
-// Copies the vertices and moves each position by the model-view matrix into world space.
+// Writes the vertices with each position moved by the model-view matrix into world space,
+// in one pass over the source: the destination may be a mapped GL buffer, written once.
 void transformVertices(V3F_C4B_T2F* dst, const V3F_C4B_T2F* src, ptrdiff_t count,
                        const Mat4& modelView) {
-    std::memcpy(dst, src, sizeof(V3F_C4B_T2F) * static_cast<size_t>(count));
     const float* m = modelView.m;
     for (ptrdiff_t i = 0; i < count; ++i) {
-        Vec3& p = dst[i].position;
-        const float x = p.x, y = p.y, z = p.z;
-        p.x = m[0] * x + m[4] * y + m[8] * z + m[12];
-        p.y = m[1] * x + m[5] * y + m[9] * z + m[13];
-        p.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+        const Vec3& p = src[i].position;
+        dst[i].position.x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        dst[i].position.y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        dst[i].position.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+        dst[i].color = src[i].color;
+        dst[i].texCoords = src[i].texCoords;
     }
 }
 
@@ -190,6 +191,7 @@ void Renderer::render() {
 }
 
 void Renderer::clean() {
+    _visibility.valid = false;
     for (RenderQueue& queue : _renderGroups) {
         queue.clear();
     }
@@ -264,9 +266,36 @@ void Renderer::visitRenderQueue(int queueIndex) {
 void Renderer::processGroup(int queueIndex, RenderQueue::QUEUE_GROUP group) {
     // By index: a custom command may add to the queues while they are walked.
     for (size_t i = 0; i < _renderGroups[queueIndex].getSubQueueSize(group); ++i) {
+        prefetchCommands(_renderGroups[queueIndex].getSubQueue(group), i);
         processRenderCommand(_renderGroups[queueIndex].getSubQueue(group)[i]);
     }
     flush();
+}
+
+void Renderer::prefetchCommands(const std::vector<RenderCommand*>& commands, size_t index) {
+    // Fast path: the commands live inside their nodes, all over the heap, and were last
+    // touched during the visit, so each costs cache misses here. Asking for a command's
+    // lines a few places ahead, and for its quads (read from the command, by then arrived)
+    // half as far ahead, overlaps those misses.
+    constexpr size_t kCommandDistance = 16;
+    constexpr size_t kQuadDistance = 8;
+    if (index + kCommandDistance < commands.size()) {
+        const char* command = reinterpret_cast<const char*>(commands[index + kCommandDistance]);
+        __builtin_prefetch(command);
+        __builtin_prefetch(command + 64);
+        __builtin_prefetch(command + 128);
+    }
+    if (index + kQuadDistance < commands.size()) {
+        const RenderCommand* command = commands[index + kQuadDistance];
+        if (command->getType() == RenderCommand::Type::QUAD_COMMAND) {
+            const char* quads =
+                reinterpret_cast<const char*>(static_cast<const QuadCommand*>(command)->getQuads());
+            // A quad is 96 bytes, on two or three lines.
+            __builtin_prefetch(quads);
+            __builtin_prefetch(quads + 64);
+            __builtin_prefetch(quads + sizeof(V3F_C4B_T2F_Quad) - 1);
+        }
+    }
 }
 
 void Renderer::processRenderCommand(RenderCommand* command) {
@@ -371,7 +400,7 @@ void Renderer::processQuadCommand(const QuadCommand* command) {
             drawBatchedQuads();
         }
         const ptrdiff_t count = std::min(total - first, kMaxQuads - _numberQuads);
-        _batchQuadCommands.push_back({command, count * 6});
+        addQuadBatch(command, count * 6);
         fillQuads(command, first, count);
         first += count;
     }
@@ -422,11 +451,55 @@ void Renderer::processTrianglesCommand(const TrianglesCommand* command) {
     }
 }
 
+void Renderer::addQuadBatch(const QuadCommand* command, ptrdiff_t indexCount) {
+    // Neighbours of one batching material are drawn in one run whatever their records say,
+    // so one record holds them all and the list stays as short as the runs.
+    const uint32_t id = command->getMaterialID();
+    if (id != MATERIAL_ID_DO_NOT_BATCH && !_batchQuadCommands.empty() &&
+        _batchQuadCommands.back().command->getMaterialID() == id) {
+        _batchQuadCommands.back().indexCount += indexCount;
+        return;
+    }
+    _batchQuadCommands.push_back({command, indexCount});
+}
+
 void Renderer::fillQuads(const QuadCommand* command, ptrdiff_t firstQuad, ptrdiff_t quadCount) {
+    if (_numberQuads == 0) {
+        beginQuadUpload();
+    }
+    V3F_C4B_T2F* target = _mappedQuadVerts ? _mappedQuadVerts : _quadVerts;
     const auto* source = reinterpret_cast<const V3F_C4B_T2F*>(command->getQuads() + firstQuad);
-    transformVertices(_quadVerts + _numberQuads * 4, source, quadCount * 4,
-                      command->getModelView());
+    transformVertices(target + _numberQuads * 4, source, quadCount * 4, command->getModelView());
     _numberQuads += static_cast<int>(quadCount);
+}
+
+void Renderer::beginQuadUpload() {
+    if (!_useVAO) {
+        return;
+    }
+    // Fast path: the quads are transformed straight into the mapped buffer as they arrive,
+    // instead of into the CPU array and then copied. The GL calls are the same and in the
+    // same order as a copy at draw time, since nothing else calls GL until the batch is
+    // drawn.
+    GL::bindVAO(_quadVAO);
+    gl.bindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
+    _mappedQuadVerts =
+        static_cast<V3F_C4B_T2F*>(gl.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES));
+}
+
+void Renderer::finishQuadUpload(size_t bytes) {
+    if (!_useVAO) {
+        uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts, bytes);
+        return;
+    }
+    if (_mappedQuadVerts) {
+        gl.unmapBufferOES(GL_ARRAY_BUFFER);
+        _mappedQuadVerts = nullptr;
+    } else {
+        logUnmappedUpload(bytes);
+        gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), _quadVerts, GL_DYNAMIC_DRAW);
+    }
+    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void Renderer::fillVerticesAndIndices(const TrianglesCommand* command, ptrdiff_t vertCount,
@@ -454,8 +527,7 @@ void Renderer::uploadVertices(GLuint vao, GLuint vbo, const void* data, size_t b
             std::memcpy(mapped, data, bytes);
             gl.unmapBufferOES(GL_ARRAY_BUFFER);
         } else {
-            log("Renderer: the vertex buffer could not be mapped; uploading %zu bytes instead",
-                bytes);
+            logUnmappedUpload(bytes);
             gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
         }
         gl.bindBuffer(GL_ARRAY_BUFFER, 0);
@@ -465,6 +537,10 @@ void Renderer::uploadVertices(GLuint vao, GLuint vbo, const void* data, size_t b
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
         setV3F_C4B_T2FPointers();
     }
+}
+
+void Renderer::logUnmappedUpload(size_t bytes) {
+    log("Renderer: the vertex buffer could not be mapped; uploading %zu bytes instead", bytes);
 }
 
 void Renderer::drawElements(ptrdiff_t startIndex, ptrdiff_t indexCount) {
@@ -509,8 +585,7 @@ void Renderer::drawBatchedQuads() {
     if (_numberQuads <= 0 || _batchQuadCommands.empty()) {
         return;
     }
-    uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts,
-                   sizeof(V3F_C4B_T2F) * 4 * static_cast<size_t>(_numberQuads));
+    finishQuadUpload(sizeof(V3F_C4B_T2F) * 4 * static_cast<size_t>(_numberQuads));
     gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
 
     drawMaterialRuns(_batchQuadCommands);
@@ -553,25 +628,35 @@ void Renderer::flush2D() {
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
-    Director* director = Director::getInstance();
-    Scene* scene = director->getRunningScene();
-    if (scene && scene->getDefaultCamera() != Camera::getVisitingCamera()) {
+    const Camera* camera = Camera::getVisitingCamera();
+    if (!_visibility.valid || _visibility.camera != camera) {
+        updateVisibility(camera);
+    }
+    if (!_visibility.culls) {
         return true;
     }
-    const Size& window = director->getWinSize();
-    const float halfWidth = window.width / 2;
-    const float halfHeight = window.height / 2;
+    const float halfWidth = _visibility.halfWidth;
+    const float halfHeight = _visibility.halfHeight;
     const float hx = size.width / 2;
     const float hy = size.height / 2;
 
-    Vec4 centre;
-    transform.transformVector(Vec4(hx, hy, 0, 1), &centre);
-    const float cx = centre.x - halfWidth;
-    const float cy = centre.y - halfHeight;
     const float* m = transform.m;
+    const float cx = hx * m[0] + hy * m[4] + m[12] - halfWidth;
+    const float cy = hx * m[1] + hy * m[5] + m[13] - halfHeight;
     const float wx = std::max(std::fabs(hx * m[0] + hy * m[4]), std::fabs(hx * m[0] - hy * m[4]));
     const float wy = std::max(std::fabs(hx * m[1] + hy * m[5]), std::fabs(hx * m[1] - hy * m[5]));
     return std::fabs(cx) - wx < halfWidth && std::fabs(cy) - wy < halfHeight;
+}
+
+void Renderer::updateVisibility(const Camera* camera) {
+    Director* director = Director::getInstance();
+    const Scene* scene = director->getRunningScene();
+    const Size& window = director->getWinSize();
+    _visibility.valid = true;
+    _visibility.camera = camera;
+    _visibility.culls = !scene || scene->getDefaultCamera() == camera;
+    _visibility.halfWidth = window.width / 2;
+    _visibility.halfHeight = window.height / 2;
 }
 
 }  // namespace kite

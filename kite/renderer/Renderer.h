@@ -16,6 +16,7 @@
 namespace kite {
 
 class BatchCommand;
+class Camera;
 class GroupCommandManager;
 class MeshCommand;
 class PrimitiveCommand;
@@ -112,6 +113,7 @@ private:
 
     void visitRenderQueue(int queueIndex);
     void processGroup(int queueIndex, RenderQueue::QUEUE_GROUP group);
+    static void prefetchCommands(const std::vector<RenderCommand*>& commands, size_t index);
     void processRenderCommand(RenderCommand* command);
     void processQuadCommand(const QuadCommand* command);
     void processTrianglesCommand(const TrianglesCommand* command);
@@ -122,7 +124,16 @@ private:
     void processGroupCommand(int queueIndex);
     void setDepthStateFor2D();
 
+    // Records the command's part of the batch, joining the previous record of its material.
+    void addQuadBatch(const QuadCommand* command, ptrdiff_t indexCount);
     void fillQuads(const QuadCommand* command, ptrdiff_t firstQuad, ptrdiff_t quadCount);
+    // With vertex-array objects the quad buffer is mapped when a batch starts and unmapped
+    // when it is drawn; the CPU array stands in when there are none or mapping fails.
+    void beginQuadUpload();
+    void finishQuadUpload(size_t bytes);
+    static void logUnmappedUpload(size_t bytes);
+    // What culling needs of the director, found once a pass rather than once a sprite.
+    void updateVisibility(const Camera* camera);
     void fillVerticesAndIndices(const TrianglesCommand* command, ptrdiff_t vertCount,
                                 ptrdiff_t firstIndex, ptrdiff_t indexCount);
     void uploadVertices(GLuint vao, GLuint vbo, const void* data, size_t bytes);
@@ -154,6 +165,18 @@ private:
     GLuint _quadVAO = 0;
     GLuint _quadbuffersVBO[2] = {};
     int _numberQuads = 0;
+    // The mapped quad buffer of the batch being filled; null when the CPU array is used.
+    V3F_C4B_T2F* _mappedQuadVerts = nullptr;
+
+    // The culling set-up, valid until the pass is rendered or another camera is visited.
+    struct Visibility {
+        bool valid = false;
+        const Camera* camera = nullptr;
+        bool culls = false;
+        float halfWidth = 0;
+        float halfHeight = 0;
+    };
+    Visibility _visibility;
 
     bool _glViewAssigned = false;
     bool _useVAO = false;

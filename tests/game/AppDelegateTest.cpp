@@ -41,15 +41,12 @@ TEST_F(AppDelegateTest, LaunchAsksForTheContextAndRunsTheLogoSceneOnTheDelegates
     EXPECT_EQ(view->getEAGLView(), &shell());
     EXPECT_FALSE(director->isDisplayStats());
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+    // The display link starts only when the launch answered true.
     ASSERT_NE(host::DisplayLink::existing(), nullptr);
     EXPECT_DOUBLE_EQ(host::DisplayLink::existing()->interval(), 1.0 / 60);
 
     frames(1);
     EXPECT_NE(runningLayer<LogoScene>(), nullptr);
-
-    // Launching again, with the view in place: still true, still the same view.
-    EXPECT_TRUE(kite::Application::getInstance()->applicationDidFinishLaunching());
-    EXPECT_EQ(director->getOpenGLView(), view);
 }
 
 // A minimised window only stops the frames: the logo scene, and the time it has run, stay

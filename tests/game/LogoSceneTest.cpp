@@ -153,7 +153,8 @@ TEST_F(LogoSceneTest, TheLevelSelectionFollowsAfterOneSecondAndAFadeThatSwallows
     int touches = 0;
     auto* listener = kite::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [&touches](kite::Touch*, kite::Event*) { return ++touches > 0; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    // Ahead of the scenes' own listeners, which may swallow the touch once the grid is up.
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
 
     double fadeAt = -1;
     double gridAt = -1;

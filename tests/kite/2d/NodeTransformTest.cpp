@@ -1,6 +1,7 @@
 #include "NodeTestSupport.h"
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -156,6 +157,61 @@ TEST_F(NodeTest, TheCachedInverseAndMatrixFollowEveryChange) {
     EXPECT_EQ(node->getNodeToParentTransform().m[12], 35);
     node->setAdditionalTransform(nullptr);
     EXPECT_EQ(node->getNodeToParentTransform().m[12], 30);
+}
+
+// A node in the 2D form that nearly every node has: any position, anchor, size and scales,
+// a turn about Z, anchored or not. Every fourth keeps one of the values the general path
+// treats specially (scale 1, no anchor, no turn).
+void randomize2DNode(Node* node, std::mt19937& generator) {
+    std::uniform_real_distribution<float> coordinate(-1000, 1000);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::uniform_real_distribution<float> scale(-3, 3);
+    std::uniform_real_distribution<float> angle(-720, 720);
+    const auto special = [&generator](float value, float otherwise) {
+        return std::uniform_int_distribution<int>(0, 3)(generator) == 0 ? otherwise : value;
+    };
+    node->setPosition(coordinate(generator), coordinate(generator));
+    node->setPositionZ(special(coordinate(generator), 0));
+    node->setContentSize(Size(special(unit(generator) * 300, 0), unit(generator) * 300));
+    node->setAnchorPoint(Vec2(special(unit(generator), 0), unit(generator)));
+    node->setScaleX(special(scale(generator), 1));
+    node->setScaleY(special(scale(generator), 1));
+    node->setScaleZ(special(scale(generator), 1));
+    node->setRotation(special(angle(generator), 0));
+    node->ignoreAnchorPointForPosition(unit(generator) < 0.25f);
+}
+
+void expectSameMatrix(const Mat4& actual, const Mat4& expected, int sample) {
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(actual.m[i], expected.m[i]) << "element " << i << ", node " << sample;
+    }
+}
+
+TEST_F(NodeTest, The2DFormBuildsTheMatricesOfTheGeneralForm) {
+    std::mt19937 generator(2109);
+    std::uniform_real_distribution<float> element(-2, 2);
+    for (int sample = 0; sample < 500; ++sample) {
+        JournalNode* parent = make("parent");
+        JournalNode* node = make("node");
+        parent->addChild(node);
+        randomize2DNode(node, generator);
+
+        // An identity additional matrix changes nothing but takes the general form.
+        const Mat4 planar = node->getNodeToParentTransform();
+        node->setAdditionalTransform(&Mat4::IDENTITY);
+        const Mat4 general = node->getNodeToParentTransform();
+        expectSameMatrix(planar, general, sample);
+        node->setAdditionalTransform(nullptr);
+
+        Mat4 parentTransform;
+        for (float& value : parentTransform.m) {
+            value = element(generator);
+        }
+        parent->visit(nullptr, parentTransform, Node::FLAGS_TRANSFORM_DIRTY);
+        Mat4 modelView;
+        Mat4::multiply(parentTransform, general, &modelView);
+        expectSameMatrix(node->drawnTransform, modelView, sample);
+    }
 }
 
 TEST_F(NodeTest, TheVisitRecomputesModelViewsOnlyBelowAChange) {
