@@ -34,6 +34,8 @@ namespace {
 
 using App = LaunchedApp;
 
+// The budget of a CI run, which shows every screen.
+constexpr long kFullRun = 20000;
 // Budgets from this size on are long runs, in which memory must not grow.
 constexpr long kLongRun = 100000;
 // Frames between memory samples.
@@ -169,7 +171,7 @@ void expectSaneProgress(const std::string& path) {
 }
 
 TEST(Soak, AMonkeyOverEveryScreenLeavesTheGameAndItsProgressSound) {
-    const long budget = setting("KITE_SOAK_FRAMES", 20000);
+    const long budget = setting("KITE_SOAK_FRAMES", kFullRun);
     const auto seed = static_cast<unsigned>(setting("KITE_SOAK_SEED", 20261215));
     ScratchFolder documents;
     ScopedEnv documentsSetting("KITE_DOCUMENTS", documents.path().c_str());
@@ -198,7 +200,10 @@ TEST(Soak, AMonkeyOverEveryScreenLeavesTheGameAndItsProgressSound) {
         soak->frames, launches, soak->screensSeen, children.ru_maxrss, memory.framesSincePlay,
         memory.playKiB, memory.endKiB);
 
-    EXPECT_EQ(soak->screensSeen, unsigned{kEveryScreen});
+    // A short run does not get through to every screen.
+    if (budget >= kFullRun) {
+        EXPECT_EQ(soak->screensSeen, unsigned{kEveryScreen});
+    }
     expectSaneProgress(documents.at(ProgressSchema::kDatabaseName));
     if (budget >= kLongRun) {
         EXPECT_LE(memory.endKiB, memory.playKiB + kGrowthMarginKiB);
