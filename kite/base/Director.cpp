@@ -608,6 +608,13 @@ Vec2 Director::getVisibleOrigin() const {
 // --- Tear-down ----------------------------------------------------------------------------
 
 void Director::reset() {
+    // A covered scene left the screen without a cleanup: the actions it still has would keep
+    // it, and the action manager that its nodes hold, alive.
+    for (Scene* covered : _scenesStack) {
+        if (covered != _runningScene) {
+            covered->cleanup();
+        }
+    }
     if (_runningScene) {
         if (_runningScene->isRunning()) {
             _runningScene->onExit();

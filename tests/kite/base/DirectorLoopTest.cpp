@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/Clock.h"
+#include "kite/2d/ActionInterval.h"
 #include "kite/2d/AnimationCache.h"
 #include "kite/2d/SpriteFrameCache.h"
 #include "kite/base/Console.h"
@@ -296,8 +297,9 @@ TEST_F(DirectorLoopTest, EndTearsDownTheScenesTheSchedulerTheListenersAndTheCach
 
     director()->end();
     frame();
-    // The running scene leaves; the stack lets go of A below it, then of B.
-    EXPECT_EQ(journal, (Journal{"B exit", "B cleanup", "A gone", "B gone"}));
+    // A, covered, is cleaned up; the running scene leaves; the stack lets go of A, then of B.
+    EXPECT_EQ(journal,
+              (Journal{"A cleanup", "A.node cleanup", "B exit", "B cleanup", "A gone", "B gone"}));
     EXPECT_NE(director()->getObjectId(), id);
     EXPECT_NE(kite::SpriteFrameCache::getInstance()->getObjectId(), frames);
     EXPECT_NE(kite::AnimationCache::getInstance()->getObjectId(), animations);
@@ -308,6 +310,23 @@ TEST_F(DirectorLoopTest, EndTearsDownTheScenesTheSchedulerTheListenersAndTheCach
     journal.clear();
     frame();
     EXPECT_EQ(journal, (Journal{"C enter", "C enterDone"}));
+}
+
+// A game that quits while the shop is pushed over its play scene: the covered scene's actions
+// must not outlive the director.
+TEST_F(DirectorLoopTest, EndFreesACoveredSceneThatStillHasActions) {
+    kite_test::JournalScene* below = scene("below");
+    below->runAction(kite::RepeatForever::create(kite::DelayTime::create(1.0f)));
+    director()->runWithScene(below);
+    frame();
+    director()->pushScene(scene("top"));
+    frame();
+    journal.clear();
+
+    director()->end();
+    frame();
+    EXPECT_EQ(journal,
+              (Journal{"below cleanup", "top exit", "top cleanup", "below gone", "top gone"}));
 }
 
 TEST_F(DirectorLoopTest, TheConsoleKeepsLogLinesOnlyWhileForwarding) {
