@@ -113,6 +113,16 @@ Node* Node::create() {
     return nullptr;
 }
 
+struct Node::Cold {
+    std::string name;
+    size_t hashOfName = 0;
+    void* userData = nullptr;
+    RefPtr<Ref> userObject;
+    std::unique_ptr<ComponentContainer> components;
+    Mat4 inverse;
+    Mat4 additionalTransform;
+};
+
 Node::Node()
     : _director(Director::getInstance()),
       _tag(-1),
@@ -124,13 +134,17 @@ Node::Node()
 
 // The references go in this order, not the members' reverse order.
 Node::~Node() {
-    _userObject.reset();
+    if (_cold) {
+        _cold->userObject.reset();
+    }
     for (Node* child : _children) {
         child->_parent = nullptr;
     }
     _glProgramState.reset();
     removeAllComponents();
-    _componentContainer.reset();
+    if (_cold) {
+        _cold->components.reset();
+    }
 
     _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
@@ -548,7 +562,7 @@ void Node::addChild(Node* child) {
         log("Node: cannot add a null child");
         return;
     }
-    addChild(child, child->_localZOrder, child->_name);
+    addChild(child, child->_localZOrder, child->storedName());
 }
 
 void Node::addChild(Node* child, int localZOrder) {
@@ -556,7 +570,7 @@ void Node::addChild(Node* child, int localZOrder) {
         log("Node: cannot add a null child");
         return;
     }
-    addChild(child, localZOrder, child->_name);
+    addChild(child, localZOrder, child->storedName());
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
@@ -636,7 +650,7 @@ Node* Node::getChildByName(const std::string& name) const {
     }
     const size_t hash = hashOfName(name);
     for (Node* child : _children) {
-        if (child->_hashOfName == hash && child->_name == name) {
+        if (child->storedNameHash() == hash && child->storedName() == name) {
             return child;
         }
     }
@@ -707,7 +721,7 @@ bool Node::doEnumerate(std::string name, const std::function<bool(Node*)>& callb
 
     ChildrenSnapshot children(getChildren());
     for (Node* child : children) {
-        if (!std::regex_match(child->_name, expression)) {
+        if (!std::regex_match(child->storedName(), expression)) {
             continue;
         }
         if (hasRemainder) {
@@ -856,36 +870,62 @@ void Node::setTag(int tag) {
 }
 
 const std::string& Node::getName() const {
-    return _name;
+    return storedName();
 }
 
+// Every child added without a name is given "": no block is made for that, and the hash it
+// would store is never compared, since no lookup matches "".
 void Node::setName(const std::string& name) {
-    _name = name;
-    _hashOfName = hashOfName(_name);
+    if (!_cold && name.empty()) {
+        return;
+    }
+    Cold& block = cold();
+    block.name = name;
+    block.hashOfName = hashOfName(name);
 }
 
 void* Node::getUserData() {
-    return _userData;
+    return _cold ? _cold->userData : nullptr;
 }
 
 const void* Node::getUserData() const {
-    return _userData;
+    return _cold ? _cold->userData : nullptr;
 }
 
 void Node::setUserData(void* userData) {
-    _userData = userData;
+    if (_cold || userData) {
+        cold().userData = userData;
+    }
 }
 
 Ref* Node::getUserObject() {
-    return _userObject;
+    return _cold ? _cold->userObject.get() : nullptr;
 }
 
 const Ref* Node::getUserObject() const {
-    return _userObject;
+    return _cold ? _cold->userObject.get() : nullptr;
 }
 
 void Node::setUserObject(Ref* userObject) {
-    _userObject.reset(userObject);
+    if (_cold || userObject) {
+        cold().userObject.reset(userObject);
+    }
+}
+
+Node::Cold& Node::cold() const {
+    if (!_cold) {
+        _cold = std::make_unique<Cold>();
+    }
+    return *_cold;
+}
+
+const std::string& Node::storedName() const {
+    static const std::string kNoName;
+    return _cold ? _cold->name : kNoName;
+}
+
+size_t Node::storedNameHash() const {
+    return _cold ? _cold->hashOfName : 0;
 }
 
 // --- Lifecycle ---------------------------------------------------------------------------
@@ -1179,8 +1219,8 @@ void Node::pause() {
 }
 
 void Node::update(float delta) {
-    if (_componentContainer && !_componentContainer->isEmpty()) {
-        _componentContainer->visit(delta);
+    if (_cold && _cold->components && !_cold->components->isEmpty()) {
+        _cold->components->visit(delta);
     }
 }
 
@@ -1328,7 +1368,7 @@ void Node::buildTransform(const Vec2& translation, const Vec2& anchorPoint,
     }
 
     if (_useAdditionalTransform) {
-        _transform.multiply(_additionalTransform);
+        _transform.multiply(_cold->additionalTransform);
     }
 }
 
@@ -1350,11 +1390,12 @@ const Mat4& Node::nodeToParentTransform() const {
 }
 
 const Mat4& Node::getParentToNodeTransform() const {
+    Cold& block = cold();
     if (_inverseDirty) {
-        _inverse = getNodeToParentTransform().getInversed();
+        block.inverse = getNodeToParentTransform().getInversed();
         _inverseDirty = false;
     }
-    return _inverse;
+    return block.inverse;
 }
 
 AffineTransform Node::getParentToNodeAffineTransform() const {
@@ -1401,7 +1442,7 @@ Mat4 Node::worldToNodeTransform() const {
 
 void Node::setAdditionalTransform(const Mat4* additionalTransform) {
     if (additionalTransform) {
-        _additionalTransform = *additionalTransform;
+        cold().additionalTransform = *additionalTransform;
         _useAdditionalTransform = true;
     } else {
         _useAdditionalTransform = false;
@@ -1434,23 +1475,24 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
 // --- Components --------------------------------------------------------------------------
 
 bool Node::addComponent(Component* component) {
-    if (!_componentContainer) {
-        _componentContainer = std::make_unique<ComponentContainer>(this);
+    Cold& block = cold();
+    if (!block.components) {
+        block.components = std::make_unique<ComponentContainer>(this);
     }
-    return _componentContainer->add(component);
+    return block.components->add(component);
 }
 
 bool Node::removeComponent(const std::string& name) {
-    return _componentContainer && _componentContainer->remove(name);
+    return _cold && _cold->components && _cold->components->remove(name);
 }
 
 bool Node::removeComponent(Component* component) {
-    return _componentContainer && _componentContainer->remove(component);
+    return _cold && _cold->components && _cold->components->remove(component);
 }
 
 void Node::removeAllComponents() {
-    if (_componentContainer) {
-        _componentContainer->removeAll();
+    if (_cold && _cold->components) {
+        _cold->components->removeAll();
     }
 }
 

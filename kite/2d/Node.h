@@ -334,7 +334,7 @@ protected:
     // position a move sets and the model-view matrix the visit loads (the first three cache
     // lines, all a still node costs), then what the node-to-parent matrix is built from and
     // the matrix itself. The rest
-    // (inverse, additional matrix, identity, lifecycle) follows.
+    // (identity, lifecycle, colour) follows, and the cold block holds what a frame never reads.
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;
     bool _transformUpdated = true;
@@ -373,16 +373,7 @@ protected:
     Vec2 _anchorPoint;
     Size _contentSize;
 
-    mutable Mat4 _inverse;
-    Mat4 _additionalTransform;
-
     int _tag;
-    std::string _name;
-    size_t _hashOfName = 0;
-
-    void* _userData = nullptr;
-    RefPtr<Ref> _userObject;
-
     int _orderOfArrival = 0;
 
     RefPtr<Scheduler> _scheduler;
@@ -392,8 +383,6 @@ protected:
     bool _running = false;
     bool _isTransitionFinished = false;
 
-    std::unique_ptr<ComponentContainer> _componentContainer;
-
     uint8_t _displayedOpacity = 255;
     uint8_t _realOpacity = 255;
     Color3B _displayedColor;
@@ -402,6 +391,16 @@ protected:
     bool _cascadeOpacityEnabled = false;
 
 private:
+    // What few nodes use and no frame reads (name, user data, components, the inverse and
+    // additional matrices), made on first use so that a sprite's hot fields follow the
+    // node's closely.
+    struct Cold;
+    Cold& cold() const;
+    const std::string& storedName() const;
+    size_t storedNameHash() const;
+
+    mutable std::unique_ptr<Cold> _cold;
+
     friend bool nodeComparisonLess(Node* n1, Node* n2);
 
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,

@@ -425,4 +425,34 @@ TEST_F(NodeTest, DescriptionAndUserObject) {
     EXPECT_EQ(object->getReferenceCount(), 1u);
 }
 
+// A node that never had a name, user data or user object keeps no block for them; one whose
+// name and user data were set and cleared does. Both must answer the same.
+TEST_F(NodeTest, ANameAndUserDataClearedAnswerAsIfNeverSet) {
+    Node* parent = Node::create();
+    Node* never = Node::create();
+    Node* cleared = Node::create();
+    int datum = 0;
+    cleared->setName("gone");
+    cleared->setUserData(&datum);
+    cleared->setUserObject(Node::create());
+    cleared->setName("");
+    cleared->setUserData(nullptr);
+    cleared->setUserObject(nullptr);
+    parent->addChild(never);
+    parent->addChild(cleared);
+    for (Node* node : {never, cleared}) {
+        EXPECT_EQ(node->getName(), "");
+        EXPECT_EQ(node->getUserData(), nullptr);
+        EXPECT_EQ(node->getUserObject(), nullptr);
+    }
+    EXPECT_EQ(parent->getChildByName(""), nullptr);
+    EXPECT_EQ(parent->getChildByName("gone"), nullptr);
+    std::vector<Node*> matched;
+    parent->enumerateChildren(".*", [&](Node* node) {
+        matched.push_back(node);
+        return false;
+    });
+    EXPECT_EQ(matched, (std::vector<Node*>{never, cleared}));
+}
+
 }  // namespace
