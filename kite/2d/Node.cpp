@@ -990,13 +990,8 @@ bool Node::isSeenByVisitingCamera() const {
 
 uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags,
                                   bool seenByCamera) {
-    if (_usingNormalizedPosition && _parent &&
-        ((parentFlags & FLAGS_CONTENT_SIZE_DIRTY) || _normalizedPositionDirty)) {
-        const Size& parentSize = _parent->getContentSize();
-        _position.x = _normalizedPosition.x * parentSize.width;
-        _position.y = _normalizedPosition.y * parentSize.height;
-        markTransformDirty();
-        _normalizedPositionDirty = false;
+    if (_usingNormalizedPosition) {
+        applyNormalizedPosition(parentFlags);
     }
 
     // A node the visiting camera does not see keeps its matrix and flags.
@@ -1008,11 +1003,30 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     flags |= _transformUpdated ? FLAGS_TRANSFORM_DIRTY : 0;
     flags |= _contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0;
     if (flags & FLAGS_DIRTY_MASK) {
-        multiplyByNodeToParent(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+        updateModelViewTransform(parentTransform);
     }
-    _transformUpdated = false;
-    _contentSizeDirty = false;
+    // Written only when set: a still node's line then stays clean and is never written back.
+    if (_transformUpdated || _contentSizeDirty) {
+        _transformUpdated = false;
+        _contentSizeDirty = false;
+    }
     return flags;
+}
+
+// These two are kept out of processParentFlags: a still node in absolute position needs
+// neither, and without them it is small enough to be inlined into the visit.
+void Node::applyNormalizedPosition(uint32_t parentFlags) {
+    if (_parent && ((parentFlags & FLAGS_CONTENT_SIZE_DIRTY) || _normalizedPositionDirty)) {
+        const Size& parentSize = _parent->getContentSize();
+        _position.x = _normalizedPosition.x * parentSize.width;
+        _position.y = _normalizedPosition.y * parentSize.height;
+        markTransformDirty();
+        _normalizedPositionDirty = false;
+    }
+}
+
+void Node::updateModelViewTransform(const Mat4& parentTransform) {
+    multiplyByNodeToParent(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {

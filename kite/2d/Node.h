@@ -411,6 +411,8 @@ private:
     void updateOrderOfArrival();
     void markTransformDirty();
     void prefetchChild(ssize_t index) const;
+    void applyNormalizedPosition(uint32_t parentFlags);
+    void updateModelViewTransform(const Mat4& parentTransform);
     // The node-to-parent matrix of a node turned about Z alone, without skew or additional
     // matrix; and of any node.
     void build2DTransform(const Vec2& translation, const Vec2& anchorPoint) const;

@@ -498,44 +498,12 @@ void Director::releaseStatsLabels() {
 
 // --- Matrix stacks ------------------------------------------------------------------------
 
-std::vector<Mat4>* Director::matrixStack(MATRIX_STACK_TYPE type) {
-    switch (type) {
-        case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
-            return &_modelViewMatrixStack;
-        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
-            return &_projectionMatrixStack;
-        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
-            return &_textureMatrixStack;
-    }
-    return nullptr;
-}
-
-void Director::pushMatrix(MATRIX_STACK_TYPE type) {
-    if (std::vector<Mat4>* stack = matrixStack(type)) {
-        stack->push_back(stack->back());
-    }
-}
-
-void Director::popMatrix(MATRIX_STACK_TYPE type) {
-    std::vector<Mat4>* stack = matrixStack(type);
-    if (!stack) {
-        return;
-    }
-    if (stack->size() == 1) {
-        log("Director: refused to pop the last matrix of stack %d", static_cast<int>(type));
-        return;
-    }
-    stack->pop_back();
+void Director::refuseLastPop(MATRIX_STACK_TYPE type) {
+    log("Director: refused to pop the last matrix of stack %d", static_cast<int>(type));
 }
 
 void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
     loadMatrix(type, Mat4::IDENTITY);
-}
-
-void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
-    if (std::vector<Mat4>* stack = matrixStack(type)) {
-        stack->back() = mat;
-    }
 }
 
 void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {

@@ -212,6 +212,7 @@ private:
 
     void setDefaultValues();
     std::vector<Mat4>* matrixStack(MATRIX_STACK_TYPE type);
+    void refuseLastPop(MATRIX_STACK_TYPE type);
     void dropPendingScene();
     Scene* topScene() const;
     void purgeCaches();
@@ -260,5 +261,43 @@ private:
     // The statistics labels are rebuilt at their next draw.
     bool _statsLabelsOutdated = true;
 };
+
+// Inline: a visit pushes, loads and pops the model-view stack for every node, so these cost
+// little beyond the copy of the matrix once the stack type is known at the call.
+inline std::vector<Mat4>* Director::matrixStack(MATRIX_STACK_TYPE type) {
+    switch (type) {
+        case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
+            return &_modelViewMatrixStack;
+        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+            return &_projectionMatrixStack;
+        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+            return &_textureMatrixStack;
+    }
+    return nullptr;
+}
+
+inline void Director::pushMatrix(MATRIX_STACK_TYPE type) {
+    if (std::vector<Mat4>* stack = matrixStack(type)) {
+        stack->push_back(stack->back());
+    }
+}
+
+inline void Director::popMatrix(MATRIX_STACK_TYPE type) {
+    std::vector<Mat4>* stack = matrixStack(type);
+    if (!stack) {
+        return;
+    }
+    if (stack->size() == 1) {
+        refuseLastPop(type);
+        return;
+    }
+    stack->pop_back();
+}
+
+inline void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+    if (std::vector<Mat4>* stack = matrixStack(type)) {
+        stack->back() = mat;
+    }
+}
 
 }  // namespace kite
