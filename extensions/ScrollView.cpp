@@ -134,13 +134,12 @@ void ScrollView::setContainer(Node* container) {
     }
     stopAnimatedScroll();
     // The node may be a child already, which the removal would free.
-    container->retain();
+    RefPtr<Node> held(container);
     removeAllChildrenWithCleanup(true);
     _container = container;
     _container->ignoreAnchorPointForPosition(false);
     _container->setAnchorPoint(Vec2::ZERO);
     addChild(_container);
-    container->release();
     setViewSize(_viewSize);
 }
 
@@ -211,10 +210,9 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
 void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration) {
     // Moves add up: a move still running would carry the container past the new target.
     stopAnimatedScroll();
-    _animatedScroll =
+    _animatedScroll.reset(
         Sequence::create(MoveTo::create(duration, offset),
-                         CallFuncN::create([this](Node* node) { stoppedAnimatedScroll(node); }));
-    _animatedScroll->retain();
+                         CallFuncN::create([this](Node* node) { stoppedAnimatedScroll(node); })));
     _container->runAction(_animatedScroll);
     schedule(scheduleSelector(&ScrollView::performedAnimatedScroll));
 }
@@ -224,8 +222,7 @@ void ScrollView::stopAnimatedScroll() {
         return;
     }
     _actionManager->removeAction(_animatedScroll);
-    _animatedScroll->release();
-    _animatedScroll = nullptr;
+    _animatedScroll.reset();
     unschedule(scheduleSelector(&ScrollView::performedAnimatedScroll));
 }
 
@@ -241,10 +238,7 @@ void ScrollView::performedAnimatedScroll(float) {
 
 void ScrollView::stoppedAnimatedScroll(Node*) {
     // The action manager holds the move through its last step.
-    if (_animatedScroll) {
-        _animatedScroll->release();
-        _animatedScroll = nullptr;
-    }
+    _animatedScroll.reset();
     unschedule(scheduleSelector(&ScrollView::performedAnimatedScroll));
     if (_delegate) {
         _delegate->scrollViewDidScroll(this);

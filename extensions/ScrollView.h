@@ -4,15 +4,13 @@
 #include <string>
 
 #include "extensions/ScrollViewDelegate.h"
+#include "kite/2d/Action.h"
 #include "kite/2d/ActionTweenDelegate.h"
 #include "kite/2d/Layer.h"
 #include "kite/base/Vector.h"
 #include "kite/renderer/CustomCommand.h"
 
 namespace kite {
-
-class Action;
-
 namespace extension {
 
 // A layer that shows a window of a larger container node and clips drawing to it with the
@@ -133,7 +131,7 @@ private:
     Rect _parentScissorRect;
     bool _scissorRestored = false;
     // The move that setContentOffsetInDuration runs; retained while it may still run.
-    Action* _animatedScroll = nullptr;
+    RefPtr<Action> _animatedScroll;
     CustomCommand _beforeDrawCommand;
     CustomCommand _afterDrawCommand;
 };

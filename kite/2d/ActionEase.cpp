@@ -20,23 +20,13 @@ Ease* wrap(Ease* ease, ActionInterval* action) {
 
 }  // namespace
 
-ActionEase::~ActionEase() {
-    if (_inner) {
-        _inner->release();
-    }
-}
-
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) {
         log("ActionEase: cannot ease a null action");
         return false;
     }
     initWithDuration(action->getDuration());
-    action->retain();
-    if (_inner) {
-        _inner->release();
-    }
-    _inner = action;
+    _inner.reset(action);
     return true;
 }
 

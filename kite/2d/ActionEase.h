@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kite/2d/ActionInterval.h"
+#include "kite/base/RefPtr.h"
 
 namespace kite {
 
@@ -8,8 +9,6 @@ namespace kite {
 // passes the time through unchanged; it has neither a clone nor a reverse.
 class ActionEase : public ActionInterval {
 public:
-    ~ActionEase() override;
-
     // Takes the action's duration and retains it; false for a null action.
     bool initWithAction(ActionInterval* action);
 
@@ -23,7 +22,7 @@ public:
 protected:
     ActionEase() = default;
 
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
 };
 
 // Starts slowly: the inner action runs on a quarter sine wave rising from its flat end.

@@ -13,20 +13,8 @@ CallFunc* CallFunc::create(const std::function<void()>& function) {
     return action;
 }
 
-CallFunc::~CallFunc() {
-    if (_selectorTarget) {
-        _selectorTarget->release();
-    }
-}
-
 bool CallFunc::initWithTarget(Ref* target) {
-    if (target) {
-        target->retain();
-    }
-    if (_selectorTarget) {
-        _selectorTarget->release();
-    }
-    _selectorTarget = target;
+    _selectorTarget.reset(target);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kite/2d/FiniteTimeAction.h"
+#include "kite/base/RefPtr.h"
 
 #include <functional>
 
@@ -22,8 +23,6 @@ public:
     // An empty function makes an action that does nothing.
     static CallFunc* create(const std::function<void()>& function);
 
-    ~CallFunc() override;
-
     // Retains the object the callback belongs to, releasing the previous one.
     bool initWithTarget(Ref* target);
 
@@ -38,7 +37,7 @@ protected:
     void copyTargetTo(CallFunc* action) const;
 
 private:
-    Ref* _selectorTarget = nullptr;
+    RefPtr<Ref> _selectorTarget;
     std::function<void()> _function;
 };
 

@@ -91,20 +91,10 @@ Sequence* Sequence::createWithVariableList(FiniteTimeAction* first,
     return static_cast<Sequence*>(chain);
 }
 
-Sequence::~Sequence() {
-    for (FiniteTimeAction* action : _actions) {
-        if (action) {
-            action->release();
-        }
-    }
-}
-
 bool Sequence::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
     ActionInterval::initWithDuration(first->getDuration() + second->getDuration());
-    first->retain();
-    second->retain();
-    _actions[0] = first;
-    _actions[1] = second;
+    _actions[0].reset(first);
+    _actions[1].reset(second);
     return true;
 }
 
@@ -173,15 +163,8 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
         return nullptr;
     }
     auto* repeat = new RepeatForever();
-    action->retain();
-    repeat->_innerAction = action;
+    repeat->_innerAction.reset(action);
     return autoreleased(repeat);
-}
-
-RepeatForever::~RepeatForever() {
-    if (_innerAction) {
-        _innerAction->release();
-    }
 }
 
 RepeatForever* RepeatForever::clone() const {
@@ -414,12 +397,6 @@ void Blink::update(float progress) {
 
 // --- Fades ---
 
-FadeTo::~FadeTo() {
-    if (_reverseAction) {
-        _reverseAction->release();
-    }
-}
-
 bool FadeTo::initWithDuration(float duration, std::uint8_t opacity) {
     ActionInterval::initWithDuration(duration);
     _toOpacity = opacity;
@@ -429,11 +406,7 @@ bool FadeTo::initWithDuration(float duration, std::uint8_t opacity) {
 }
 
 void FadeTo::setReverseAction(FadeTo* action) {
-    action->retain();
-    if (_reverseAction) {
-        _reverseAction->release();
-    }
-    _reverseAction = action;
+    _reverseAction.reset(action);
 }
 
 void FadeTo::startFade(Node* target, std::uint8_t defaultOpacity) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kite/2d/FiniteTimeAction.h"
+#include "kite/base/RefPtr.h"
 #include "kite/math/Vec2.h"
 #include "kite/math/Vec3.h"
 
@@ -47,8 +48,6 @@ public:
     static Sequence* createWithVariableList(FiniteTimeAction* first,
                                             std::initializer_list<FiniteTimeAction*> rest);
 
-    ~Sequence() override;
-
     Sequence* clone() const override;
     Sequence* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -62,7 +61,7 @@ protected:
 private:
     void finishFirst();
 
-    FiniteTimeAction* _actions[2] = {nullptr, nullptr};
+    RefPtr<FiniteTimeAction> _actions[2];
     float _split = 0.0f;
     // The child that ran last: -1 before any, else 0 or 1.
     int _last = -1;
@@ -74,8 +73,6 @@ public:
     // Null for a null action.
     static RepeatForever* create(ActionInterval* action);
 
-    ~RepeatForever() override;
-
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     bool isDone() const override { return false; }
@@ -86,7 +83,7 @@ protected:
     RepeatForever() = default;
 
 private:
-    ActionInterval* _innerAction = nullptr;
+    RefPtr<ActionInterval> _innerAction;
 };
 
 // A wait that changes nothing.
@@ -196,8 +193,6 @@ private:
 // Fades its target's opacity to a value; the value is truncated toward zero on the way.
 class FadeTo : public ActionInterval {
 public:
-    ~FadeTo() override;
-
     void update(float progress) override;
     // The fade this one was reversed from (retained): this fade ends where that one started.
     void setReverseAction(FadeTo* action);
@@ -210,7 +205,7 @@ protected:
 
     std::uint8_t _toOpacity = 0;
     std::uint8_t _fromOpacity = 0;
-    FadeTo* _reverseAction = nullptr;
+    RefPtr<FadeTo> _reverseAction;
 };
 
 // Fades to 255; its reverse fades back to where this fade started.

@@ -1,6 +1,7 @@
 #include "kite/2d/AtlasNode.h"
 
 #include <new>
+#include <utility>
 
 #include "kite/base/Director.h"
 #include "kite/base/Log.h"
@@ -12,11 +13,7 @@
 
 namespace kite {
 
-AtlasNode::~AtlasNode() {
-    if (_textureAtlas) {
-        _textureAtlas->release();
-    }
-}
+AtlasNode::~AtlasNode() = default;
 
 bool AtlasNode::initWithTexture(Texture2D* texture, int itemWidth, int itemHeight,
                                 ssize_t itemsToRender) {
@@ -35,18 +32,12 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int itemWidth, int itemHeigh
     _isOpacityModifyRGB = true;
     _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 
-    auto* atlas = new (std::nothrow) TextureAtlas();
+    auto atlas = RefPtr<TextureAtlas>::adopt(new (std::nothrow) TextureAtlas());
     if (!atlas || !atlas->initWithTexture(texture, itemsToRender)) {
         log("AtlasNode: no texture atlas for %zd cells", itemsToRender);
-        if (atlas) {
-            atlas->release();
-        }
         return false;
     }
-    if (_textureAtlas) {
-        _textureAtlas->release();
-    }
-    _textureAtlas = atlas;
+    _textureAtlas = std::move(atlas);
 
     updateBlendFunc();
     _isOpacityModifyRGB = texture->hasPremultipliedAlpha();

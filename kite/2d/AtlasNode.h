@@ -6,6 +6,7 @@
 
 #include "kite/2d/Node.h"
 #include "kite/2d/TextureProtocol.h"
+#include "kite/base/RefPtr.h"
 #include "kite/math/BlendFunc.h"
 #include "kite/math/Color.h"
 #include "kite/renderer/QuadCommand.h"
@@ -63,7 +64,7 @@ protected:
     int32_t _itemWidth = 0;
     int32_t _itemHeight = 0;
     Color3B _colorUnmodified = Color3B::WHITE;
-    TextureAtlas* _textureAtlas = nullptr;
+    RefPtr<TextureAtlas> _textureAtlas;
     bool _isOpacityModifyRGB = false;
     BlendFunc _blendFunc;
     ssize_t _quadsToDraw = 0;

@@ -125,24 +125,20 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
 
 // The callback may remove the item, the menu or the scene: both are held until it returns.
 void Menu::onTouchEnded(Touch*, Event*) {
-    retain();
-    if (MenuItem* item = _selectedItem) {
-        item->retain();
+    RefPtr<Menu> self(this);
+    if (RefPtr<MenuItem> item{_selectedItem}) {
         item->unselected();
         item->activate();
-        item->release();
     }
     _state = State::WAITING;
-    release();
 }
 
 void Menu::onTouchCancelled(Touch*, Event*) {
-    retain();
+    RefPtr<Menu> self(this);
     if (_selectedItem) {
         _selectedItem->unselected();
     }
     _state = State::WAITING;
-    release();
 }
 
 MenuItem* Menu::getItemForTouch(Touch* touch) {

@@ -111,11 +111,7 @@ ProgressTimer::ProgressTimer() {
     _customCommand.func = [this] { onDraw(_drawTransform); };
 }
 
-ProgressTimer::~ProgressTimer() {
-    if (_sprite) {
-        _sprite->release();
-    }
-}
+ProgressTimer::~ProgressTimer() = default;
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
     setPercentage(0.0f);
@@ -152,13 +148,7 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     if (sprite == _sprite) {
         return;
     }
-    if (sprite) {
-        sprite->retain();
-    }
-    if (_sprite) {
-        _sprite->release();
-    }
-    _sprite = sprite;
+    _sprite.reset(sprite);
     setContentSize(sprite ? sprite->getContentSize() : Size());
     _vertexCount = 0;
 }

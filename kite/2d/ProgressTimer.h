@@ -87,7 +87,7 @@ private:
     Vec2 _midpoint;
     Vec2 _barChangeRate;
     float _percentage = 0.0f;
-    Sprite* _sprite = nullptr;
+    RefPtr<Sprite> _sprite;
     int _vertexCount = 0;
     std::array<Vertex, MAX_VERTICES> _vertices{};
     CustomCommand _customCommand;

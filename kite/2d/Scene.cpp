@@ -28,12 +28,9 @@ Scene::Scene() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     _defaultCamera = Camera::create();
     addChild(_defaultCamera);
-    _event = _eventDispatcher->addCustomEventListener(
+    _event.reset(_eventDispatcher->addCustomEventListener(
         Director::EVENT_PROJECTION_CHANGED,
-        [this](EventCustom* event) { onProjectionChanged(event); });
-    if (_event) {
-        _event->retain();
-    }
+        [this](EventCustom* event) { onProjectionChanged(event); }));
 }
 
 Scene::~Scene() {
@@ -45,7 +42,6 @@ Scene::~Scene() {
     }
     if (_event) {
         _eventDispatcher->removeEventListener(_event);
-        _event->release();
     }
 }
 
@@ -65,10 +61,9 @@ void Scene::removeAllChildren() {
         Node::removeAllChildren();
         return;
     }
-    _defaultCamera->retain();
+    RefPtr<Camera> camera(_defaultCamera);
     Node::removeAllChildren();
-    addChild(_defaultCamera);
-    _defaultCamera->release();
+    addChild(camera);
 }
 
 void Scene::onProjectionChanged(EventCustom*) {

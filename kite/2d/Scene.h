@@ -54,7 +54,7 @@ private:
     std::vector<Camera*> _cameras;
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
-    EventListenerCustom* _event = nullptr;
+    RefPtr<EventListenerCustom> _event;
     std::vector<BaseLight*> _lights;
 };
 

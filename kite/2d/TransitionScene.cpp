@@ -18,13 +18,11 @@ void settle(Scene* scene, bool visible) {
 
 }  // namespace
 
+// The incoming scene goes first, as it always has: the members alone would free the outgoing
+// scene first, and the order in which the two scenes are freed shows.
 TransitionScene::~TransitionScene() {
-    if (_inScene) {
-        _inScene->release();
-    }
-    if (_outScene) {
-        _outScene->release();
-    }
+    _inScene.reset();
+    _outScene.reset();
 }
 
 bool TransitionScene::initWithDuration(float t, Scene* scene) {
@@ -45,10 +43,8 @@ bool TransitionScene::initWithDuration(float t, Scene* scene) {
         return false;
     }
     _duration = t;
-    _inScene = scene;
-    _inScene->retain();
-    _outScene = outScene;
-    _outScene->retain();
+    _inScene.reset(scene);
+    _outScene.reset(outScene);
     sceneOrder();
     return true;
 }

@@ -44,8 +44,8 @@ protected:
     // Which of the two scenes draws on top.
     virtual void sceneOrder();
 
-    Scene* _inScene = nullptr;
-    Scene* _outScene = nullptr;
+    RefPtr<Scene> _inScene;
+    RefPtr<Scene> _outScene;
     float _duration = 0;
     bool _isInSceneOnTop = false;
     bool _isSendCleanupToScene = false;

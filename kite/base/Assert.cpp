@@ -13,6 +13,8 @@ void assertFailed(const char* condition, const char* message, const char* file, 
     if (!kt_assert_script_compatible(message)) {
         log("Assert failed: %s", message);
     }
+    // Written directly, not through the log sink: the process aborts next, and a sink that
+    // keeps lines (a capture) or is half torn down would lose the one line that says why.
     std::fprintf(stderr, "%s:%d: Assertion `%s' failed.\n", file, line, condition);
     std::abort();
 }

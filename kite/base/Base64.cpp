@@ -54,6 +54,8 @@ int _base64Decode(const unsigned char* in, unsigned int inLength, unsigned char*
         }
     }
 
+    // The decoder's errors go to the standard streams as they are, without a newline, and
+    // not through the log: that is where its callers look for them.
     if (padded) {
         switch (pending) {
             case 1:

@@ -11,6 +11,7 @@
 
 #include "host/DefaultsStore.h"
 #include "host/FileManager.h"
+#include "host/LogSink.h"
 #include "host/StandardFolders.h"
 #include "kite/base/Base64.h"
 #include "kite/base/Value.h"
@@ -32,11 +33,6 @@ host::DefaultsStore& store() {
     return host::DefaultsStore::standard();
 }
 
-// The platform's log goes to standard error.
-void platformLog(const char* text) {
-    std::fprintf(stderr, "%s\n", text);
-}
-
 // A key's element in the legacy file, with the parsed document that owns it.
 class LegacyEntry {
 public:
@@ -51,13 +47,13 @@ public:
         }
         std::string text = files->getStringFromFile(_path);
         if (text.empty()) {
-            platformLog("can not read xml file");
+            host::log("can not read xml file");
             return false;
         }
         _document.Parse(text.c_str(), text.size());
         tinyxml2::XMLElement* root = _document.RootElement();
         if (!root) {
-            platformLog("read root node error");
+            host::log("read root node error");
             return false;
         }
         if (!root->FirstChildElement()) {

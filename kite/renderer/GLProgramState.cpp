@@ -141,18 +141,10 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) {
     return GLProgramStateCache::getInstance()->getGLProgramState(program);
 }
 
-GLProgramState::~GLProgramState() {
-    if (_glprogram) {
-        _glprogram->release();
-    }
-}
+GLProgramState::~GLProgramState() = default;
 
 bool GLProgramState::init(GLProgram* program) {
-    program->retain();
-    if (_glprogram) {
-        _glprogram->release();
-    }
-    _glprogram = program;
+    _glprogram.reset(program);
     _attributes.clear();
     _uniforms.clear();
     _uniformsByName.clear();

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "kite/base/Ref.h"
+#include "kite/base/RefPtr.h"
 #include "kite/math/Mat4.h"
 #include "kite/math/Vec2.h"
 #include "kite/math/Vec3.h"
@@ -132,7 +133,7 @@ private:
     std::unordered_map<GLint, UniformValue> _uniforms;
     std::unordered_map<std::string, VertexAttribValue> _attributes;
     uint32_t _vertexAttribsFlags = 0;
-    GLProgram* _glprogram = nullptr;
+    RefPtr<GLProgram> _glprogram;
 };
 
 }  // namespace kite

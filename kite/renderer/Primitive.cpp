@@ -15,25 +15,14 @@ Primitive* Primitive::create(VertexData* vertexData, IndexBuffer* indexBuffer, G
         return nullptr;
     }
     auto* primitive = new Primitive();
-    vertexData->retain();
-    primitive->_verts = vertexData;
-    if (indexBuffer) {
-        indexBuffer->retain();
-        primitive->_indices = indexBuffer;
-    }
+    primitive->_verts.reset(vertexData);
+    primitive->_indices.reset(indexBuffer);
     primitive->_type = type;
     primitive->autorelease();
     return primitive;
 }
 
-Primitive::~Primitive() {
-    if (_verts) {
-        _verts->release();
-    }
-    if (_indices) {
-        _indices->release();
-    }
-}
+Primitive::~Primitive() = default;
 
 void Primitive::draw() {
     if (!_verts) {

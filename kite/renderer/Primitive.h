@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include "kite/base/Ref.h"
+#include "kite/base/RefPtr.h"
 
 namespace kite {
 
@@ -29,8 +30,8 @@ private:
     Primitive() = default;
     ~Primitive() override;
 
-    VertexData* _verts = nullptr;
-    IndexBuffer* _indices = nullptr;
+    RefPtr<VertexData> _verts;
+    RefPtr<IndexBuffer> _indices;
     int _start = 0;
     int _count = 0;
     GLenum _type = GL_POINTS;

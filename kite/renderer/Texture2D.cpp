@@ -260,18 +260,11 @@ Texture2D::PixelFormat Texture2D::convertDataToFormat(const unsigned char* data,
 Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
-    setGLProgram(nullptr);
     releaseGLTexture();
 }
 
 void Texture2D::setGLProgram(GLProgram* program) {
-    if (program != nullptr) {
-        program->retain();
-    }
-    if (_shaderProgram != nullptr) {
-        _shaderProgram->release();
-    }
-    _shaderProgram = program;
+    _shaderProgram.reset(program);
 }
 
 void Texture2D::releaseGLTexture() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kite/base/Ref.h"
+#include "kite/base/RefPtr.h"
 #include "kite/math/Size.h"
 
 namespace kite {
@@ -128,7 +129,7 @@ private:
     Size _contentSize;
     bool _hasPremultipliedAlpha = false;
     bool _hasMipmaps = false;
-    GLProgram* _shaderProgram = nullptr;
+    RefPtr<GLProgram> _shaderProgram;
     bool _antialiasEnabled = true;
 };
 

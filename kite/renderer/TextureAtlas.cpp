@@ -43,7 +43,6 @@ TextureAtlas::~TextureAtlas() {
         gl.deleteVertexArraysOES(1, &_vaoName);
         GL::bindVAO(0);
     }
-    setTexture(nullptr);
 }
 
 std::string TextureAtlas::getDescription() const {
@@ -88,13 +87,7 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity) {
 }
 
 void TextureAtlas::setTexture(Texture2D* texture) {
-    if (texture != nullptr) {
-        texture->retain();
-    }
-    if (_texture != nullptr) {
-        _texture->release();
-    }
-    _texture = texture;
+    _texture.reset(texture);
 }
 
 V3F_C4B_T2F_Quad* TextureAtlas::getQuads() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kite/base/Ref.h"
+#include "kite/base/RefPtr.h"
 #include "kite/math/Vertex.h"
 
 namespace kite {
@@ -65,7 +66,7 @@ private:
     bool _dirty = false;
     ssize_t _totalQuads = 0;
     ssize_t _capacity = 0;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     V3F_C4B_T2F_Quad* _quads = nullptr;
     bool _useVAO = false;
 };

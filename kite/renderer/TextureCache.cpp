@@ -59,7 +59,7 @@ Texture2D* TextureCache::makeTexture(Image* image, const std::string& key) {
     auto* texture = new Texture2D();
     if (texture->initWithImage(image) && texture->getName() != 0) {
         std::lock_guard<std::mutex> lock(_texturesMutex);
-        _textures.emplace(key, texture);
+        _textures.emplace(key, RefPtr<Texture2D>::adopt(texture));
     }
     return texture;
 }
@@ -255,7 +255,7 @@ void TextureCache::unbindAllImageAsync() {
     }
 }
 
-std::unordered_map<std::string, Texture2D*>::const_iterator TextureCache::find(
+std::unordered_map<std::string, RefPtr<Texture2D>>::const_iterator TextureCache::find(
     const std::string& key) const {
     auto found = _textures.find(key);
     if (found == _textures.end()) {
@@ -266,7 +266,7 @@ std::unordered_map<std::string, Texture2D*>::const_iterator TextureCache::find(
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     const auto found = find(key);
-    return found == _textures.end() ? nullptr : found->second;
+    return found == _textures.end() ? nullptr : found->second.get();
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
@@ -274,22 +274,19 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     if (found == _textures.end()) {
         return;
     }
-    Texture2D* texture = found->second;
+    // Freed outside the lock, which the loader thread takes.
+    RefPtr<Texture2D> texture = found->second;
     {
         std::lock_guard<std::mutex> lock(_texturesMutex);
         _textures.erase(found);
     }
-    texture->release();
 }
 
 void TextureCache::removeAllTextures() {
-    std::unordered_map<std::string, Texture2D*> textures;
+    std::unordered_map<std::string, RefPtr<Texture2D>> textures;
     {
         std::lock_guard<std::mutex> lock(_texturesMutex);
         textures.swap(_textures);
-    }
-    for (auto& entry : textures) {
-        entry.second->release();
     }
 }
 

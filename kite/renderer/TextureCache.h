@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "kite/base/Ref.h"
+#include "kite/base/RefPtr.h"
 
 namespace kite {
 
@@ -79,7 +80,8 @@ private:
     // A new texture made from the image, cached under the key (the cache then owns its
     // reference) when it uploaded; otherwise uncached, with the reference the caller's.
     Texture2D* makeTexture(Image* image, const std::string& key);
-    std::unordered_map<std::string, Texture2D*>::const_iterator find(const std::string& key) const;
+    std::unordered_map<std::string, RefPtr<Texture2D>>::const_iterator find(
+        const std::string& key) const;
     void freeAsyncQueues();
 
     std::unique_ptr<std::thread> _loadingThread;
@@ -100,7 +102,7 @@ private:
     int _asyncRefCount = 0;
     // Changed only on the GL thread, always under _texturesMutex; the loader reads it under
     // the lock too.
-    std::unordered_map<std::string, Texture2D*> _textures;
+    std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
     mutable std::mutex _texturesMutex;
 };
 

@@ -13,29 +13,19 @@ VertexData* VertexData::create() {
     return data;
 }
 
-VertexData::~VertexData() {
-    for (auto& entry : _streams) {
-        entry.second.buffer->release();
-    }
-}
+VertexData::~VertexData() = default;
 
 bool VertexData::setStream(VertexBuffer* buffer, const VertexStreamAttribute& stream) {
     if (!buffer || stream.semantic < 0 || stream.semantic >= GL::MAX_VERTEX_ATTRIBS) {
         log("VertexData: refused a stream for attribute %d", stream.semantic);
         return false;
     }
-    buffer->retain();
-    removeStream(stream.semantic);
-    _streams[stream.semantic] = {buffer, stream};
+    _streams[stream.semantic] = {RefPtr<VertexBuffer>(buffer), stream};
     return true;
 }
 
 void VertexData::removeStream(int semantic) {
-    auto it = _streams.find(semantic);
-    if (it != _streams.end()) {
-        it->second.buffer->release();
-        _streams.erase(it);
-    }
+    _streams.erase(semantic);
 }
 
 void VertexData::use() {

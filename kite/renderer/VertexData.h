@@ -5,6 +5,7 @@
 #include <map>
 
 #include "kite/base/Ref.h"
+#include "kite/base/RefPtr.h"
 
 namespace kite {
 
@@ -38,7 +39,7 @@ public:
 
 private:
     struct BufferAttribute {
-        VertexBuffer* buffer;
+        RefPtr<VertexBuffer> buffer;
         VertexStreamAttribute stream;
     };
 

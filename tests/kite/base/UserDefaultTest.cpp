@@ -16,6 +16,7 @@
 #include "host/PropertyList.h"
 #include "kite/platform/FileUtils.h"
 #include "tests/kite/base/DataText.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -174,11 +175,12 @@ TEST_F(UserDefaultTest, ALegacyElementTheStoreRefusesStaysInTheFile) {
     writeLegacy("<name>" + latin1 + "</name><other>1</other>");
     UserDefault* defaults = UserDefault::getInstance();
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(defaults->getStringForKey("name", "dflt"), latin1);
-    EXPECT_EQ(defaults->getStringForKey("name", "dflt"), latin1);
-    defaults->setStringForKey("name", "\xFF");
-    testing::internal::GetCapturedStderr();
+    {
+        kite_test::LogCapture capture;
+        EXPECT_EQ(defaults->getStringForKey("name", "dflt"), latin1);
+        EXPECT_EQ(defaults->getStringForKey("name", "dflt"), latin1);
+        defaults->setStringForKey("name", "\xFF");
+    }
 
     EXPECT_NE(legacy().find("<name>" + latin1 + "</name>"), std::string::npos);
     EXPECT_FALSE(onDisk().stringForKey("name").has_value());
@@ -206,9 +208,9 @@ TEST_F(UserDefaultTest, BrokenLegacyFilesAreReportedAndLeftAlone) {
     };
     for (const Case& c : cases) {
         folder().write("caches/UserDefault.xml", c.content);
-        testing::internal::CaptureStderr();
+        kite_test::LogCapture capture;
         EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 2);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(capture.text(), c.message);
         EXPECT_EQ(legacy(), c.content);
     }
 }
