@@ -79,14 +79,7 @@ void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) 
 // --- Colour and opacity ---------------------------------------------------------------------
 
 Color4B AtlasNode::quadColor() const {
-    Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
-    if (_isOpacityModifyRGB) {
-        const float opacity = _displayedOpacity / 255.0f;
-        color.r = static_cast<uint8_t>(color.r * opacity);
-        color.g = static_cast<uint8_t>(color.g * opacity);
-        color.b = static_cast<uint8_t>(color.b * opacity);
-    }
-    return color;
+    return displayedVertexColor(_isOpacityModifyRGB);
 }
 
 const Color3B& AtlasNode::getColor() const {

@@ -1613,6 +1613,17 @@ bool Node::isOpacityModifyRGB() const {
     return false;
 }
 
+Color4B Node::displayedVertexColor(bool opacityModifiesRGB) const {
+    Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
+    if (opacityModifiesRGB) {
+        const float opacity = _displayedOpacity / 255.0f;
+        color.r = static_cast<uint8_t>(color.r * opacity);
+        color.g = static_cast<uint8_t>(color.g * opacity);
+        color.b = static_cast<uint8_t>(color.b * opacity);
+    }
+    return color;
+}
+
 void Node::updateColor() {}
 
 void Node::setCameraMask(unsigned short mask, bool applyChildren) {

@@ -322,6 +322,9 @@ protected:
     virtual void disableCascadeColor();
     // Drawing subclasses refresh their vertex colours here.
     virtual void updateColor();
+    // The displayed colour with the displayed opacity as alpha; for premultiplied pictures the
+    // colour is scaled by the opacity, truncated in float.
+    Color4B displayedVertexColor(bool opacityModifiesRGB) const;
 
     // Folds the parent's flags into this node's and recomputes the model-view
     // matrix when a transform above or at the node changed; a node the visiting

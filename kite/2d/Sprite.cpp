@@ -468,13 +468,7 @@ void Sprite::setOpacityModifyRGB(bool modify) {
 }
 
 void Sprite::updateColor() {
-    Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
-    if (_opacityModifyRGB) {
-        const float opacity = _displayedOpacity / 255.0f;
-        color.r = static_cast<uint8_t>(color.r * opacity);
-        color.g = static_cast<uint8_t>(color.g * opacity);
-        color.b = static_cast<uint8_t>(color.b * opacity);
-    }
+    const Color4B color = displayedVertexColor(_opacityModifyRGB);
     _quad.tl.color = _quad.bl.color = _quad.tr.color = _quad.br.color = color;
 }
 
