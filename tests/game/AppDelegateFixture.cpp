@@ -3,12 +3,11 @@
 #include <memory>
 
 #include "app/ios/AppController.h"
-#include "app/ios/RootViewController.h"
-#include "host/Application.h"
 #include "host/Clock.h"
 #include "host/TestDriver.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
+#include "tests/support/AppStepping.h"
 #include "tests/support/Screenshot.h"
 
 namespace kite_test {
@@ -39,15 +38,11 @@ void AppDelegateFixture::TearDown() {
 }
 
 host::GLShellView& AppDelegateFixture::shell() {
-    auto& controller = *static_cast<AppController*>(host::Application::shared().delegate());
-    return *controller.viewController()->view();
+    return launchedShellView();
 }
 
 void AppDelegateFixture::frames(int count) {
-    for (int i = 0; i < count; ++i) {
-        host::Clock::advanceForTest(1.0 / 60);
-        host::TestDriver::stepFrame();
-    }
+    stepFrames(count);
 }
 
 double AppDelegateFixture::elapsed() {

@@ -8,6 +8,7 @@
 
 #include "host/GLShellView.h"
 #include "kite/2d/Scene.h"
+#include "tests/support/AppStepping.h"
 #include "tests/support/GLTestSurface.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchFolder.h"
@@ -33,16 +34,7 @@ protected:
     // The running scene's first child of the type, or null.
     template <class Layer>
     static Layer* runningLayer() {
-        kite::Scene* scene = runningScene();
-        if (!scene) {
-            return nullptr;
-        }
-        for (kite::Node* child : scene->getChildren()) {
-            if (auto* layer = dynamic_cast<Layer*>(child)) {
-                return layer;
-            }
-        }
-        return nullptr;
+        return runningLayerOf<Layer>();
     }
 
     // Draws one frame and answers the pixels at the points (GL's bottom-left origin).

@@ -3,13 +3,12 @@
 #include <memory>
 
 #include "app/ios/AppController.h"
-#include "app/ios/RootViewController.h"
-#include "host/Application.h"
 #include "host/Clock.h"
 #include "host/TestDriver.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/platform/GLView.h"
+#include "tests/support/AppStepping.h"
 
 namespace kite_test {
 
@@ -42,15 +41,11 @@ void HostAppFixture::TearDown() {
 }
 
 host::GLShellView& HostAppFixture::shell() {
-    auto& controller = *static_cast<AppController*>(host::Application::shared().delegate());
-    return *controller.viewController()->view();
+    return launchedShellView();
 }
 
 void HostAppFixture::frames(int count) {
-    for (int i = 0; i < count; ++i) {
-        host::Clock::advanceForTest(1.0 / 60);
-        host::TestDriver::stepFrame();
-    }
+    stepFrames(count);
 }
 
 void HostAppFixture::touch(host::TouchPhase phase, float x, float y) {

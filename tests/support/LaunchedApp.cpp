@@ -7,14 +7,13 @@
 #include <utility>
 
 #include "app/ios/AppController.h"
-#include "app/ios/RootViewController.h"
-#include "host/Application.h"
 #include "host/Clock.h"
 #include "host/TestDriver.h"
 #include "kite/2d/MenuItemSprite.h"
 #include "kite/2d/Sprite.h"
 #include "kite/math/AffineTransform.h"
 #include "kite/renderer/TextureCache.h"
+#include "tests/support/AppStepping.h"
 
 namespace kite_test {
 
@@ -69,14 +68,12 @@ void LaunchedApp::terminate() {
 }
 
 host::GLShellView& LaunchedApp::shell() {
-    auto& controller = *static_cast<AppController*>(host::Application::shared().delegate());
-    return *controller.viewController()->view();
+    return launchedShellView();
 }
 
 void LaunchedApp::frames(int count) {
     for (int i = 0; i < count; ++i) {
-        host::Clock::advanceForTest(1.0 / 60);
-        host::TestDriver::stepFrame();
+        stepFrames(1);
         if (frameHook()) {
             frameHook()();
         }

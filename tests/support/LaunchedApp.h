@@ -10,6 +10,7 @@
 #include "kite/2d/Scene.h"
 #include "kite/base/Director.h"
 #include "kite/math/Vec2.h"
+#include "tests/support/AppStepping.h"
 
 namespace kite_test {
 
@@ -37,19 +38,10 @@ public:
     static kite::Director* director() { return kite::Director::getInstance(); }
     static kite::Size screen() { return director()->getVisibleSize(); }
 
-    // The running scene's first layer of the type, or null.
+    // The running scene's first child of the type, or null.
     template <class Layer>
     static Layer* runningLayer() {
-        kite::Scene* scene = director()->getRunningScene();
-        if (!scene) {
-            return nullptr;
-        }
-        for (kite::Node* child : scene->getChildren()) {
-            if (auto* layer = dynamic_cast<Layer*>(child)) {
-                return layer;
-            }
-        }
-        return nullptr;
+        return runningLayerOf<Layer>();
     }
     // Frames, at most `limit`, until the running scene holds a layer of the type.
     template <class Layer>

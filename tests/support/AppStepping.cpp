@@ -1,0 +1,23 @@
+#include "tests/support/AppStepping.h"
+
+#include "app/ios/AppController.h"
+#include "app/ios/RootViewController.h"
+#include "host/Application.h"
+#include "host/Clock.h"
+#include "host/TestDriver.h"
+
+namespace kite_test {
+
+host::GLShellView& launchedShellView() {
+    auto& controller = *static_cast<AppController*>(host::Application::shared().delegate());
+    return *controller.viewController()->view();
+}
+
+void stepFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        host::Clock::advanceForTest(1.0 / 60);
+        host::TestDriver::stepFrame();
+    }
+}
+
+}  // namespace kite_test
