@@ -1076,8 +1076,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     // Children still test their own masks.
     const bool seenByCamera = isSeenByVisitingCamera();
     const uint32_t flags = processParentFlags(parentTransform, parentFlags, seenByCamera);
-    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    _director->pushModelViewReference(_modelViewTransform);
 
     if (_children.empty()) {
         if (seenByCamera) {
@@ -1111,12 +1110,12 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 void Node::prefetchChild(ssize_t index) const {
     // Fast path: a visit is bound by the latency of each node's first cache lines, as a tree
     // rarely fits the cache. Asking for the lines of the siblings a few places ahead while
-    // this one is visited overlaps those misses.
+    // this one is visited overlaps those misses. Two lines hold what a still node's visit
+    // reads wherever the node starts; asking for more than that slowed still trees down.
     if (index < _children.size()) {
         const char* next = reinterpret_cast<const char*>(_children.at(index));
         __builtin_prefetch(next);
         __builtin_prefetch(next + 64);
-        __builtin_prefetch(next + 128);
     }
 }
 

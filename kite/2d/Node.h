@@ -42,6 +42,9 @@ class Touch;
 // rotation, scale, skew and an additional matrix, and cached behind dirty
 // flags. A visit combines it with the parent's model-view matrix only when a
 // transform above or at the node changed.
+//
+// Aligned to a cache line, so that the fields a still node's visit reads share one line
+// wherever the node was allocated.
 class Node : public Ref {
 public:
     // Bits of the flags word a visit passes down the tree.
@@ -333,35 +336,37 @@ protected:
                                 bool seenByCamera);
     bool isSeenByVisitingCamera() const;
 
-    // The fields a frame reads for every node come first, together: what a visit tests, the
-    // position a move sets and the model-view matrix the visit loads (the first three cache
-    // lines, all a still node costs), then what the node-to-parent matrix is built from and
-    // the matrix itself. The rest
-    // (identity, lifecycle, colour) follows, and the cold block holds what a frame never reads.
-    mutable bool _transformDirty = true;
-    mutable bool _inverseDirty = true;
+    // The fields a frame reads for every node come first: line 0 (with Ref's 28 bytes) holds
+    // all that a still node's visit reads, line 1 what a moved node's matrix starts from,
+    // line 2 the model-view matrix, then the rest of what the node-to-parent matrix is built
+    // from and the matrix itself. Identity, lifecycle and colour follow, and the cold block
+    // holds what a frame never reads.
+    bool _visible = true;
     bool _transformUpdated = true;
     bool _contentSizeDirty = true;
     bool _usingNormalizedPosition = false;
-    bool _normalizedPositionDirty = false;
-    bool _ignoreAnchorPointForPosition = false;
-    bool _useAdditionalTransform = false;
-    bool _visible = true;
     bool _reorderChildDirty = false;
     unsigned short _cameraMask = 1;
     int _localZOrder = 0;
+    Director* _director;
+    Vector<Node*> _children;
+
+    Node* _parent = nullptr;
+    RefPtr<GLProgramState> _glProgramState;
     float _globalZOrder = 0;
     Vec2 _position;
     float _positionZ = 0;
-    Vector<Node*> _children;
-    Node* _parent = nullptr;
-    Director* _director;
-    RefPtr<GLProgramState> _glProgramState;
-    Mat4 _modelViewTransform;
-
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _normalizedPositionDirty = false;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _useAdditionalTransform = false;
     Vec2 _anchorPointInPoints;
     float _scaleX = 1;
     float _scaleY = 1;
+
+    Mat4 _modelViewTransform;
+
     float _scaleZ = 1;
     float _skewX = 0;
     float _skewY = 0;

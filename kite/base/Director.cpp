@@ -507,26 +507,26 @@ void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
 }
 
 void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
-    if (std::vector<Mat4>* stack = matrixStack(type)) {
-        stack->back().multiply(mat);
+    if (MatrixStack* stack = matrixStack(type)) {
+        stack->multiply(mat);
     }
 }
 
 const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const {
     switch (type) {
         case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
-            return _projectionMatrixStack.back();
+            return _projectionMatrixStack.top();
         case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
-            return _textureMatrixStack.back();
+            return _textureMatrixStack.top();
         default:
-            return _modelViewMatrixStack.back();
+            return _modelViewMatrixStack.top();
     }
 }
 
 void Director::resetMatrixStack() {
-    for (std::vector<Mat4>* stack :
+    for (MatrixStack* stack :
          {&_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack}) {
-        stack->assign(1, Mat4::IDENTITY);
+        stack->reset();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "kite/base/RefPtr.h"
 #include "kite/base/Vector.h"
 #include "kite/math/Mat4.h"
+#include "kite/math/MatrixStack.h"
 #include "kite/math/Size.h"
 #include "kite/math/Vec2.h"
 
@@ -209,9 +210,14 @@ protected:
 private:
     // The resolution policy rewrites the window size when the design size changes.
     friend class GLView;
+    // A visit pushes each node's model-view by reference (see MatrixStack).
+    friend class Node;
 
     void setDefaultValues();
-    std::vector<Mat4>* matrixStack(MATRIX_STACK_TYPE type);
+    void pushModelViewReference(const Mat4& modelView) {
+        _modelViewMatrixStack.pushReference(modelView);
+    }
+    MatrixStack* matrixStack(MATRIX_STACK_TYPE type);
     void refuseLastPop(MATRIX_STACK_TYPE type);
     void dropPendingScene();
     Scene* topScene() const;
@@ -219,9 +225,9 @@ private:
     void destroyTextureCache();
     void releaseStatsLabels();
 
-    std::vector<Mat4> _modelViewMatrixStack;
-    std::vector<Mat4> _projectionMatrixStack;
-    std::vector<Mat4> _textureMatrixStack;
+    MatrixStack _modelViewMatrixStack;
+    MatrixStack _projectionMatrixStack;
+    MatrixStack _textureMatrixStack;
     RefPtr<Scheduler> _scheduler;
     RefPtr<ActionManager> _actionManager;
     RefPtr<EventDispatcher> _eventDispatcher;
@@ -262,9 +268,9 @@ private:
     bool _statsLabelsOutdated = true;
 };
 
-// Inline: a visit pushes, loads and pops the model-view stack for every node, so these cost
-// little beyond the copy of the matrix once the stack type is known at the call.
-inline std::vector<Mat4>* Director::matrixStack(MATRIX_STACK_TYPE type) {
+// Inline: a visit pushes and pops the model-view stack for every node, so these cost little
+// once the stack type is known at the call.
+inline MatrixStack* Director::matrixStack(MATRIX_STACK_TYPE type) {
     switch (type) {
         case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
             return &_modelViewMatrixStack;
@@ -277,26 +283,21 @@ inline std::vector<Mat4>* Director::matrixStack(MATRIX_STACK_TYPE type) {
 }
 
 inline void Director::pushMatrix(MATRIX_STACK_TYPE type) {
-    if (std::vector<Mat4>* stack = matrixStack(type)) {
-        stack->push_back(stack->back());
+    if (MatrixStack* stack = matrixStack(type)) {
+        stack->push();
     }
 }
 
 inline void Director::popMatrix(MATRIX_STACK_TYPE type) {
-    std::vector<Mat4>* stack = matrixStack(type);
-    if (!stack) {
-        return;
-    }
-    if (stack->size() == 1) {
+    MatrixStack* stack = matrixStack(type);
+    if (stack && !stack->pop()) {
         refuseLastPop(type);
-        return;
     }
-    stack->pop_back();
 }
 
 inline void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
-    if (std::vector<Mat4>* stack = matrixStack(type)) {
-        stack->back() = mat;
+    if (MatrixStack* stack = matrixStack(type)) {
+        stack->load(mat);
     }
 }
 

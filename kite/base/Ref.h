@@ -27,8 +27,10 @@ protected:
     Ref();
 
     // Only a script binding would set these; none exists, so they stay 0 and null.
-    std::int32_t _scriptId = 0;
+    // In this order the four fields leave no hole and a derived class's first small fields
+    // follow at byte 28, in what would be padding.
     void* _scriptObject = nullptr;
+    std::int32_t _scriptId = 0;
 
 private:
     std::uint32_t _referenceCount;

@@ -30,14 +30,18 @@ constexpr size_t kReservedTrianglesCommands = 64;
 
 // Writes the vertices with each position moved by the model-view matrix into world space,
 // in one pass over the source: the destination may be a mapped GL buffer, written once.
-void transformVertices(V3F_C4B_T2F* dst, const V3F_C4B_T2F* src, ptrdiff_t count,
-                       const Mat4& modelView) {
+// The matrix is read into locals and the pointers marked as not aliasing: otherwise every
+// store into the destination forces the twelve matrix entries to be loaded again.
+void transformVertices(V3F_C4B_T2F* __restrict dst, const V3F_C4B_T2F* __restrict src,
+                       ptrdiff_t count, const Mat4& modelView) {
     const float* m = modelView.m;
+    const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
+    const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
     for (ptrdiff_t i = 0; i < count; ++i) {
-        const Vec3& p = src[i].position;
-        dst[i].position.x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-        dst[i].position.y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-        dst[i].position.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+        const Vec3 p = src[i].position;
+        dst[i].position.x = m0 * p.x + m4 * p.y + m8 * p.z + m12;
+        dst[i].position.y = m1 * p.x + m5 * p.y + m9 * p.z + m13;
+        dst[i].position.z = m2 * p.x + m6 * p.y + m10 * p.z + m14;
         dst[i].color = src[i].color;
         dst[i].texCoords = src[i].texCoords;
     }
