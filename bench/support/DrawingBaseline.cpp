@@ -2,9 +2,12 @@
 
 #include <GLES2/gl2.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <regex>
 #include <string>
 
 namespace kite_bench {
@@ -110,13 +113,11 @@ void SDLTextureRenderer::drawFrame(const std::vector<SDL_FRect>& rects) {
 
 namespace {
 
-// Prints the runs as usual, then the engine's time per frame as a share of SDL's: from the
-// median rows when there are repetitions (the last aggregate row is the coefficient of
-// variation, no time), else from the single runs.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints the runs as usual and keeps the time per frame of the one benchmark it runs: the
+// median row when there are repetitions (the last aggregate row is the coefficient of
+// variation, no time), else the single run.
+class FrameTimeReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter(const char* engine, const char* sdl) : _engine(engine), _sdl(sdl) {}
-
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -125,40 +126,70 @@ public:
             }
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median") {
-                    _medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                    _median = run.GetAdjustedRealTime();
                 }
             } else {
-                _singles[run.run_name.function_name] = run.GetAdjustedRealTime();
+                _single = run.GetAdjustedRealTime();
             }
         }
     }
 
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double engine = frameTime(_engine);
-        const double sdl = frameTime(_sdl);
-        if (engine > 0 && sdl > 0) {
-            std::printf("engine / SDL2 time per frame (%s): %.3f (%s)\n",
-                        _medians.empty() ? "single runs" : "medians", engine / sdl,
-                        std::getenv("GALLIUM_NOOP") ? "GALLIUM_NOOP" : "rasterised");
-        }
-    }
+    double frameTime() const { return _median > 0 ? _median : _single; }
+    bool fromMedians() const { return _median > 0; }
 
 private:
-    double frameTime(const std::string& name) const {
-        const auto median = _medians.find(name);
-        if (median != _medians.end()) {
-            return median->second;
-        }
-        const auto single = _singles.find(name);
-        return single == _singles.end() ? 0 : single->second;
-    }
-
-    std::string _engine;
-    std::string _sdl;
-    std::map<std::string, double> _medians;
-    std::map<std::string, double> _singles;
+    double _median = 0;
+    double _single = 0;
 };
+
+struct SideResult {
+    double frameTime = 0;
+    bool fromMedians = false;
+};
+
+bool selected(const std::string& name, const std::string& filter) {
+    if (filter.empty() || filter == "." || filter == "all") {
+        return true;
+    }
+    if (filter[0] == '-') {
+        return !std::regex_search(name, std::regex(filter.substr(1)));
+    }
+    return std::regex_search(name, std::regex(filter));
+}
+
+// Runs one benchmark in a child process of its own and answers its time per frame (0 when
+// it did not run or failed).
+SideResult runInChild(const std::string& name) {
+    int result[2];
+    if (pipe(result) != 0) {
+        std::perror("pipe");
+        return {};
+    }
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("fork");
+        return {};
+    }
+    if (child == 0) {
+        close(result[0]);
+        FrameTimeReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "(/|$)");
+        const SideResult side{reporter.frameTime(), reporter.fromMedians()};
+        std::fflush(stdout);
+        const bool written = write(result[1], &side, sizeof(side)) == sizeof(side);
+        _exit(written ? 0 : 1);
+    }
+    close(result[1]);
+    SideResult side;
+    if (read(result[0], &side, sizeof(side)) != sizeof(side)) {
+        side = {};
+    }
+    close(result[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return side;
+}
 
 }  // namespace
 
@@ -166,8 +197,25 @@ int runWithRatio(int argc, char** argv, const char* engineBenchmark, const char*
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(engineBenchmark, sdlBenchmark);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Each side runs in a fresh process: in one process, whichever side ran second was
+    // measured in a process the first had changed (SDL's own code ran 45% slower after the
+    // engine's run under GALLIUM_NOOP; rasterised, the first side ran slower), so the ratio
+    // depended on the order.
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    SideResult sdl;
+    SideResult engine;
+    if (selected(sdlBenchmark, filter)) {
+        sdl = runInChild(sdlBenchmark);
+    }
+    if (selected(engineBenchmark, filter)) {
+        engine = runInChild(engineBenchmark);
+    }
+    if (engine.frameTime > 0 && sdl.frameTime > 0) {
+        std::printf("engine / SDL2 time per frame (%s, each in a process of its own): %.3f (%s)\n",
+                    engine.fromMedians && sdl.fromMedians ? "medians" : "single runs",
+                    engine.frameTime / sdl.frameTime,
+                    std::getenv("GALLIUM_NOOP") ? "GALLIUM_NOOP" : "rasterised");
+    }
     benchmark::Shutdown();
     return 0;
 }

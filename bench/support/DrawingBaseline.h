@@ -63,9 +63,10 @@ private:
     SDL_Texture* _texture = nullptr;
 };
 
-// Runs the benchmarks on an offscreen surface with shader caching off, then prints the time
-// per frame of engineBenchmark as a share of sdlBenchmark's, from the medians when the run
-// has repetitions, and in which mode the driver ran (GALLIUM_NOOP or rasterised).
+// Runs the two benchmarks on an offscreen surface with shader caching off, each in a child
+// process of its own, then prints the time per frame of engineBenchmark as a share of
+// sdlBenchmark's, from the medians when the runs have repetitions, and in which mode the
+// driver ran (GALLIUM_NOOP or rasterised).
 int runWithRatio(int argc, char** argv, const char* engineBenchmark, const char* sdlBenchmark);
 
 }  // namespace kite_bench
