@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kite/2d/Camera.h"
 #include "kite/2d/Scene.h"
 #include "kite/base/Director.h"
@@ -31,7 +35,35 @@ constexpr size_t kReservedTrianglesCommands = 64;
 // Writes the vertices with each position moved by the model-view matrix into world space,
 // in one pass over the source: the destination may be a mapped GL buffer, written once.
 // The matrix is read into locals and the pointers marked as not aliasing: otherwise every
-// store into the destination forces the twelve matrix entries to be loaded again.
+// store into the destination forces the matrix entries to be loaded again.
+#if defined(__SSE2__)
+// Fast path: a vertex's 16 bytes of position and colour are one load; the position is moved
+// by the matrix's columns with the sums in the scalar order (x, y, z, translation), so the
+// result is the same to the bit; the colour is put back in the fourth lane and the vertex
+// goes out in two stores.
+void transformVertices(V3F_C4B_T2F* __restrict dst, const V3F_C4B_T2F* __restrict src,
+                       ptrdiff_t count, const Mat4& modelView) {
+    const __m128 column0 = _mm_loadu_ps(modelView.m);
+    const __m128 column1 = _mm_loadu_ps(modelView.m + 4);
+    const __m128 column2 = _mm_loadu_ps(modelView.m + 8);
+    const __m128 column3 = _mm_loadu_ps(modelView.m + 12);
+    const __m128 positionLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 colorLane = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        const __m128 head = _mm_loadu_ps(reinterpret_cast<const float*>(src + i));
+        const __m128 x = _mm_shuffle_ps(head, head, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 y = _mm_shuffle_ps(head, head, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128 z = _mm_shuffle_ps(head, head, _MM_SHUFFLE(2, 2, 2, 2));
+        __m128 moved = _mm_add_ps(_mm_mul_ps(column0, x), _mm_mul_ps(column1, y));
+        moved = _mm_add_ps(_mm_add_ps(moved, _mm_mul_ps(column2, z)), column3);
+        const __m128 vertexHead =
+            _mm_or_ps(_mm_and_ps(moved, positionLanes), _mm_and_ps(head, colorLane));
+        _mm_storeu_ps(reinterpret_cast<float*>(dst + i), vertexHead);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&dst[i].texCoords),
+                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&src[i].texCoords)));
+    }
+}
+#else
 void transformVertices(V3F_C4B_T2F* __restrict dst, const V3F_C4B_T2F* __restrict src,
                        ptrdiff_t count, const Mat4& modelView) {
     const float* m = modelView.m;
@@ -46,6 +78,7 @@ void transformVertices(V3F_C4B_T2F* __restrict dst, const V3F_C4B_T2F* __restric
         dst[i].texCoords = src[i].texCoords;
     }
 }
+#endif
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -643,6 +644,81 @@ TEST_F(RendererWithoutViewTest, FailedMappingFallsBackToAPlainUpload) {
     kite::gl.mapBufferOES = savedMap;
     EXPECT_TRUE(log.contains("could not be mapped")) << log.text();
     EXPECT_EQ(readPixel(32, 32), kGreen);
+}
+
+// What the renderer writes into the mapped vertex buffer, copied out before it is unmapped.
+struct MappedVertices {
+    static inline void* (*realMap)(GLenum, GLenum) = nullptr;
+    static inline GLboolean (*realUnmap)(GLenum) = nullptr;
+    static inline void* mapped = nullptr;
+    static inline std::vector<kite::V3F_C4B_T2F> written;
+    static inline size_t count = 0;
+
+    static void* map(GLenum target, GLenum access) { return mapped = realMap(target, access); }
+    static GLboolean unmap(GLenum target) {
+        const auto* vertices = static_cast<const kite::V3F_C4B_T2F*>(mapped);
+        written.assign(vertices, vertices + count);
+        return realUnmap(target);
+    }
+};
+
+class RendererVertexTest : public kite_test::RenderTestSurface {};
+
+// The positions are moved into world space by each command's model-view, to the bit of the
+// plain column-by-column sums; colours and texture coordinates pass through unchanged.
+TEST_F(RendererVertexTest, QuadsAreMovedByTheirModelViewToTheBit) {
+    auto renderer = std::make_unique<Renderer>();
+    renderer->initGLView();
+    const GLuint texture = makeSolidTexture(kGreen);
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(
+        GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+
+    // Column-major, with every entry that takes part in the sums set to something odd.
+    const float rotatedScaledMoved[16] = {0.813f, -0.41f, 0.127f, 0, 0.337f,  0.9021f, -0.55f, 0,
+                                          -0.2f,  0.61f,  1.73f,  0, 101.25f, -3.5f,   17.0f,  1};
+    const float skewed[16] = {1.5f, 0.25f, -0.0625f, 0, -0.75f, 2.125f, 0.3f,    0,
+                              0.1f, -0.9f, 0.999f,   0, -7.7f,  1e-3f,  -250.5f, 1};
+    const std::vector<Mat4> transforms = {Mat4::IDENTITY, Mat4(rotatedScaledMoved), Mat4(skewed)};
+    std::vector<V3F_C4B_T2F_Quad> quads(transforms.size());
+    std::vector<QuadCommand> commands(transforms.size());
+    for (size_t i = 0; i < quads.size(); ++i) {
+        quads[i] = makeQuad(0.1f * i, 7.3f, 33.3f, 12.9f + i);
+        kite::V3F_C4B_T2F* corners = &quads[i].tl;
+        for (int c = 0; c < 4; ++c) {
+            corners[c].position.z = -2.75f * c + 0.125f * i;
+            corners[c].color =
+                Color4B(static_cast<uint8_t>(10 * c), 200, static_cast<uint8_t>(i), 77);
+            corners[c].texCoords = {0.25f * c, 1.0f / (3 + i)};
+        }
+        commands[i].init(0, texture, state, BlendFunc::DISABLE, &quads[i], 1, transforms[i], 0);
+        renderer->addCommand(&commands[i]);
+    }
+
+    MappedVertices::realMap = kite::gl.mapBufferOES;
+    MappedVertices::realUnmap = kite::gl.unmapBufferOES;
+    MappedVertices::count = quads.size() * 4;
+    kite::gl.mapBufferOES = MappedVertices::map;
+    kite::gl.unmapBufferOES = MappedVertices::unmap;
+    renderer->render();
+    kite::gl.mapBufferOES = MappedVertices::realMap;
+    kite::gl.unmapBufferOES = MappedVertices::realUnmap;
+
+    ASSERT_EQ(MappedVertices::written.size(), quads.size() * 4);
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const float* m = transforms[i].m;
+        const kite::V3F_C4B_T2F* corners = &quads[i].tl;
+        for (int c = 0; c < 4; ++c) {
+            const kite::Vec3& p = corners[c].position;
+            const kite::V3F_C4B_T2F& out = MappedVertices::written[i * 4 + c];
+            SCOPED_TRACE(testing::Message() << "quad " << i << " corner " << c);
+            EXPECT_EQ(out.position.x, m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]);
+            EXPECT_EQ(out.position.y, m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]);
+            EXPECT_EQ(out.position.z, m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+            EXPECT_EQ(std::memcmp(&out.color, &corners[c].color, sizeof(out.color)), 0);
+            EXPECT_EQ(out.texCoords.u, corners[c].texCoords.u);
+            EXPECT_EQ(out.texCoords.v, corners[c].texCoords.v);
+        }
+    }
 }
 
 }  // namespace
