@@ -70,6 +70,15 @@ SDLTextureRenderer::SDLTextureRenderer(int surfaceSize, int side) {
         return;
     }
     _videoStarted = true;
+    // The surface the engine's side draws into: 8 bits a colour channel with alpha, depth
+    // and stencil (SDL's own defaults ask for less).
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     _window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                surfaceSize, surfaceSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     _renderer = _window ? SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
