@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include "tests/support/Translation.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ using kite::MATRIX_STACK_TYPE;
 using kite::Node;
 using kite::Renderer;
 using kite_test::NodeTest;
+using kite_test::translation;
 
 Director* director() {
     return Director::getInstance();
@@ -43,12 +45,6 @@ public:
     Mat4 stackTop;
     int draws = 0;
 };
-
-Mat4 translation(float x, float y, float z) {
-    Mat4 m;
-    Mat4::createTranslation(x, y, z, &m);
-    return m;
-}
 
 // a × b × ..., left to right, as the visit multiplies.
 Mat4 product(std::initializer_list<Mat4> factors) {

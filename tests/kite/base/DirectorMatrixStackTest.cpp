@@ -2,18 +2,14 @@
 
 #include "kite/base/Director.h"
 #include "kite/renderer/GLStateCache.h"
+#include "tests/support/Translation.h"
 
 namespace {
 
 using kite::Director;
 using kite::Mat4;
 using kite::MATRIX_STACK_TYPE;
-
-Mat4 translation(float x) {
-    Mat4 m;
-    Mat4::createTranslation(x, 0, 0, &m);
-    return m;
-}
+using kite_test::translation;
 
 class DirectorMatrixStackTest : public ::testing::Test {
 protected:

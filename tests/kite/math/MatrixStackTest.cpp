@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "kite/math/MatrixStack.h"
+#include "tests/support/Translation.h"
 
 namespace {
 
 using kite::Mat4;
 using kite::MatrixStack;
-
-Mat4 translation(float x) {
-    Mat4 m;
-    Mat4::createTranslation(x, 0, 0, &m);
-    return m;
-}
+using kite_test::translation;
 
 TEST(MatrixStackTest, AReferencedLevelIsNeverWrittenThrough) {
     MatrixStack stack;
