@@ -42,9 +42,6 @@ class Touch;
 // rotation, scale, skew and an additional matrix, and cached behind dirty
 // flags. A visit combines it with the parent's model-view matrix only when a
 // transform above or at the node changed.
-//
-// Aligned to a cache line, so that the fields a still node's visit reads share one line
-// wherever the node was allocated.
 class Node : public Ref {
 public:
     // Bits of the flags word a visit passes down the tree.
@@ -336,11 +333,11 @@ protected:
                                 bool seenByCamera);
     bool isSeenByVisitingCamera() const;
 
-    // The fields a frame reads for every node come first: line 0 (with Ref's 28 bytes) holds
-    // all that a still node's visit reads, line 1 what a moved node's matrix starts from,
-    // line 2 the model-view matrix, then the rest of what the node-to-parent matrix is built
-    // from and the matrix itself. Identity, lifecycle and colour follow, and the cold block
-    // holds what a frame never reads.
+    // The fields a frame reads for every node come first. Bytes 28-71 (after Ref's 28) hold
+    // all that a still node's visit reads, two cache lines at most at the heap's 16-byte
+    // alignment; then what a moved node's matrix starts from, the model-view matrix, the rest
+    // of what the node-to-parent matrix is built from and the matrix itself. Identity,
+    // lifecycle and colour follow, and the cold block holds what a frame never reads.
     bool _visible = true;
     bool _transformUpdated = true;
     bool _contentSizeDirty = true;

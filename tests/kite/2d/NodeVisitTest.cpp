@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+
 #include "tests/support/Translation.h"
 
 namespace {
