@@ -633,8 +633,7 @@ void GameScene::land() {
             hitPrize(prize);
         }
     }
-    throwTarget = kite::Vec2::ZERO;
-    ring->setPosition(home());
+    endFlight();
     canThrow = true;
     setRingsLeft(ringsLeft - 1);
     if (!lastRingRevealed) {
@@ -642,6 +641,14 @@ void GameScene::land() {
     } else if (!hiddenPictures.empty()) {
         requestFailure(kRevealFailureDelay);
     }
+}
+
+void GameScene::endFlight() {
+    // An eased flight can bring the ring onto its target a step before the flight is over; a
+    // flight left running would then carry the ring off its home point on that last step.
+    getActionManager()->removeAllActionsFromTarget(ring);
+    throwTarget = kite::Vec2::ZERO;
+    ring->setPosition(home());
 }
 
 void GameScene::hitPrize(ResolvePicture* prize) {
@@ -710,7 +717,7 @@ void GameScene::enterIntoFailedUI() {
     }
     removeFoundPictures();
     kite::Director::getInstance()->pause();
-    ring->setPosition(home());
+    endFlight();
     FailedShadeLayer* overlay = FailedShadeLayer::create();
     if (!overlay) {
         return;
@@ -733,7 +740,7 @@ void GameScene::enterIntoSucceedUI() {
     const int stars = timeLeft >= 40 ? 3 : timeLeft >= 20 ? 2 : 1;
     DataUtil::updateStarData(stars, cLevel);
     kite::Director::getInstance()->pause();
-    ring->setPosition(home());
+    endFlight();
     ShadeLayer* overlay = ShadeLayer::create();
     if (!overlay) {
         return;

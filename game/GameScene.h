@@ -113,6 +113,8 @@ private:
     void startOscillation(kite::ProgressTimer* bar);
     void throwRing();
     void land();
+    // The ring home and still, with no target: also when an overlay opens during a flight.
+    void endFlight();
     void hitPrize(ResolvePicture* prize);
     void onBlinkEnd();
     void requestFailure(float delay);

@@ -11,6 +11,8 @@
 
 #include "game/DataUtil.h"
 #include "game/ShoppingMall.h"
+#include "host/Clock.h"
+#include "host/TestDriver.h"
 #include "kite/2d/LabelAtlas.h"
 #include "kite/2d/ProgressTimer.h"
 #include "kite/2d/Scene.h"
@@ -257,6 +259,47 @@ TEST_F(GameScenePlay, AWinWaitsForARingInFlight) {
     EXPECT_TRUE(far->isHit());
     wait(1.1f);
     EXPECT_TRUE(shows("succeedLayer"));
+}
+
+// The sine ease-out reaches exactly 1 a little before the flight's time is up (from about
+// 99.985 % of it in single precision), so a frame that ends there lands the ring while its flight
+// still runs. The flight must end with the landing: the ring stays exactly home, and the level
+// that landing wins ends at the blink end.
+TEST_F(GameScenePlay, ARingThatLandsBeforeItsFlightIsUpStaysHome) {
+    ASSERT_TRUE(play(2));
+    release(0, 50);
+    prizeAtHome(3)->setPosition(game->throwTarget);
+    const kite::Vec2 flown = game->throwTarget - director()->getVisibleOrigin();
+    const double flight = std::hypot(flown.x, flown.y) / (1.4 * game->visibleSize.width);
+    // The flight's first step drops its frame time; the next frame ends inside the window.
+    frames(1);
+    host::Clock::advanceForTest(0.99993 * flight);
+    host::TestDriver::stepFrame();
+    ASSERT_TRUE(game->canThrow) << "the ring did not land before its flight was up";
+    frames(1);
+    EXPECT_EQ(game->ring->getPosition(), game->homePoint());
+    wait(1.1f);
+    EXPECT_TRUE(shows("succeedLayer"));
+}
+
+// An overlay that opens while a ring is in flight ends the flight: after a restart the ring
+// stands at home, and the next throw lands on its own target.
+TEST_F(GameScenePlay, AFailureDuringAFlightEndsIt) {
+    ASSERT_TRUE(play(1));
+    release(0, 50);
+    frames(10);
+    game->timeLeft = 0;
+    game->enterIntoFailedUI();
+    ASSERT_TRUE(shows("failedLayer"));
+    // What the overlay's restart button does.
+    game->getChildByName("failedLayer")->removeFromParent();
+    post("failedUI");
+    frames(60);
+    EXPECT_EQ(game->ring->getPosition(), game->homePoint());
+    release(-20, 30);
+    ASSERT_FALSE(game->canThrow);
+    EXPECT_TRUE(land());
+    EXPECT_EQ(game->ring->getPosition(), game->homePoint());
 }
 
 TEST_F(GameScenePlay, RingsNeverGoBelowZero) {
