@@ -7,5 +7,5 @@ cd "$(dirname "$0")"
 
 ./tools/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+cmake --build --preset release -j "${KITE_JOBS:-$(nproc)}"
 exec ./build/release/app/ringtoss

@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 
 ./tools/deps.sh
 export SDL_VIDEODRIVER=offscreen
-jobs=$(nproc)
+jobs=${KITE_JOBS:-$(nproc)}
 
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$jobs"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 ./tools/deps.sh
 cmake --preset debug >/dev/null
-cmake --build --preset debug -j "$(nproc)" --target game_tests game_launch_tests
+cmake --build --preset debug -j "${KITE_JOBS:-$(nproc)}" --target game_tests game_launch_tests
 
 out="$PWD/build/screens"
 mkdir -p "$out"

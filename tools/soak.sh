@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 frames=${1:-200000}
 ./tools/deps.sh
 cmake --preset debug >/dev/null
-cmake --build --preset debug -j "$(nproc)" --target app_play_tests
+cmake --build --preset debug -j "${KITE_JOBS:-$(nproc)}" --target app_play_tests
 # Mesa rasterizes on the calling thread: its rasterizer threads, outpaced by frames stepped
 # faster than real time, hold about 1.4 GB of their own, which would hide the game's memory.
 SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=0 KITE_SOAK_FRAMES="$frames" \
