@@ -192,6 +192,14 @@ TEST_F(ShoppingMallTest, AnUnreadablePropTableCountsAsZero) {
     EXPECT_TRUE(log.contains("插入记录失败"));
 }
 
+TEST_F(ShoppingMallTest, APurchaseWithNoPropRowIsLogged) {
+    database().rows("delete from Prop");
+    kite_test::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(openShop());
+    tapOffer(0.45f);
+    EXPECT_TRUE(log.contains("更新未改变任何记录：update Prop set fileProp = 3"));
+}
+
 TEST_F(ShoppingMallTest, ClosingPostsShopUIThenResumesAndPops) {
     for (bool pausedFirst : {true, false}) {
         SCOPED_TRACE(pausedFirst ? "paused" : "running");
