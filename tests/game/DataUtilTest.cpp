@@ -376,12 +376,16 @@ TEST_F(DataUtilFaultTest, AKilledPurchaseLeavesTheOldOrTheNewCount) {
             buyForever(pipeEnds[1]);
         }
         ::close(pipeEnds[1]);
+        // Killed once it has bought, however slowly the build starts a process.
+        int first = 0;
+        ASSERT_EQ(::read(pipeEnds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first))
+            << "round " << round << ": the buyer stopped before buying";
         ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the buyer stopped itself";
-        const int reported = lastReported(pipeEnds[0], count);
+        const int reported = lastReported(pipeEnds[0], first);
         ::close(pipeEnds[0]);
 
         SqliteFile file(databasePath());
