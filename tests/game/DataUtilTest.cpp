@@ -160,6 +160,20 @@ TEST_F(DataUtilTest, StatementsInATransactionCommitTogether) {
     }
 }
 
+TEST_F(DataUtilTest, ATransactionMadeInsideAnotherJoinsIt) {
+    {
+        DataUtil::Transaction outer;
+        {
+            DataUtil::Transaction inner;
+            DataUtil::updateStarData(3, 1);
+        }
+        DataUtil::insertData("update Nope set isSuo=0");
+    }
+    DataUtil::updateTimeData(40, 1);
+    EXPECT_EQ(stored("select starNum, useTime from User where level=1"),
+              (SqliteFile::Rows{{"0", "40"}}));
+}
+
 TEST_F(DataUtilTest, TableExistenceAndCreationOfAnExistingTable) {
     EXPECT_TRUE(DataUtil::tableIsExist("User"));
     EXPECT_TRUE(DataUtil::tableIsExist("Prop"));
