@@ -113,6 +113,10 @@ TEST(KilledWhileSaving, EveryWritePointLeavesWholeProgressAndTheWinWholeOrUnsave
         const int relaunched = ChildProcess::run(launchToTheGrid);
         ASSERT_TRUE(ChildProcess::exitedWith(relaunched, 0)) << ChildProcess::describe(relaunched);
         savedWin(database);
+        // A child inherits the failures so far, and would end as failed itself.
+        if (testing::Test::HasFailure()) {
+            return;
+        }
     }
 }
 
