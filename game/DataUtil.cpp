@@ -1,6 +1,7 @@
 #include "game/DataUtil.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "kite/base/Log.h"
 #include "kite/base/StringUtils.h"
@@ -11,6 +12,8 @@ namespace {
 constexpr const char* kInsertFailed = "插入记录失败，错误码:%d ，错误原因:%s\n";
 constexpr const char* kCreateFailed = "创建表失败，错误码:%d ，错误原因:%s\n";
 constexpr const char* kNoConnection = "no database connection";
+// Long enough to wait out a backup or another reader, short enough not to look hung.
+constexpr int kBusyMilliseconds = 3000;
 
 struct SqliteFree {
     void operator()(void* text) const { sqlite3_free(text); }
@@ -43,12 +46,81 @@ const char* textOr(const char* text, const char* fallback) {
     return text ? text : fallback;
 }
 
+// Why SQLite cannot read the file as a database: its code and text (code 0 and "" when it
+// can, code 0 and the check's verdict when the file is damaged).
+struct ReadCheck {
+    int code = SQLITE_OK;
+    std::string problem;
+};
+
+ReadCheck checkReadable(sqlite3* db) {
+    std::string verdict;
+    char* raw = nullptr;
+    const int code = sqlite3_exec(db, "pragma quick_check", &keepFirstText, &verdict, &raw);
+    ErrorText text(raw);
+    if (code != SQLITE_OK) {
+        return {code, textOr(raw, sqlite3_errstr(code))};
+    }
+    return {SQLITE_OK, verdict == "ok" ? "" : verdict};
+}
+
+bool isLock(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Writing takes the file and, for the journal, the folder.
+bool canSave(sqlite3* db, const std::string& folder) {
+    return sqlite3_db_readonly(db, "main") == 0 && ::access(folder.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
 DataUtil::Connection DataUtil::pDB;
 std::string DataUtil::errMsg;
 std::string DataUtil::sqlstr;
 int DataUtil::result = SQLITE_OK;
+DataUtil::Transaction* DataUtil::openTransaction = nullptr;
+
+DataUtil::Transaction::Transaction() {
+    // Made inside another, it adds nothing: the statements belong to the outer one.
+    if (openTransaction) {
+        return;
+    }
+    openTransaction = this;
+    _begun = exec("begin immediate", nullptr, nullptr) == SQLITE_OK;
+    if (!_begun) {
+        _failed = true;
+        kite::log("开始事务失败，错误码:%d ，错误原因:%s\n", result, errMsg.c_str());
+    }
+}
+
+DataUtil::Transaction::~Transaction() {
+    if (openTransaction != this) {
+        return;
+    }
+    openTransaction = nullptr;
+    if (!_begun) {
+        return;
+    }
+    if (!_failed) {
+        if (exec("commit", nullptr, nullptr) == SQLITE_OK) {
+            return;
+        }
+        kite::log("提交事务失败，错误码:%d ，错误原因:%s\n", result, errMsg.c_str());
+    }
+    rollBack();
+}
+
+void DataUtil::Transaction::rollBack() {
+    // SQLite itself may have rolled back already, after a full disk or an I/O error.
+    if (pDB && !sqlite3_get_autocommit(pDB.get()) &&
+        exec("rollback", nullptr, nullptr) != SQLITE_OK) {
+        kite::log("回滚事务失败，错误码:%d ，错误原因:%s\n", result, errMsg.c_str());
+        return;
+    }
+    kite::log("事务已回滚，本次修改未保存");
+}
 
 void DataUtil::Closer::operator()(sqlite3* db) const {
     if (sqlite3_close(db) != SQLITE_OK) {
@@ -57,41 +129,48 @@ void DataUtil::Closer::operator()(sqlite3* db) const {
 }
 
 void DataUtil::initDB(const char* db) {
-    const std::string path = kite::FileUtils::getInstance()->getWritablePath() + textOr(db, "");
+    const std::string folder = kite::FileUtils::getInstance()->getWritablePath();
+    const std::string path = folder + textOr(db, "");
     kite::log("数据库路径：%s\n", path.c_str());
     if (pDB) {
         kite::log("数据库已打开，沿用当前连接");
         return;
     }
+    pDB = openReadable(path);
+    if (!pDB) {
+        return;
+    }
+    if (canSave(pDB.get(), folder)) {
+        kite::log("打开数据库成功");
+    } else {
+        kite::log("数据库无法写入，进度不会保存：%s", path.c_str());
+    }
+}
+
+DataUtil::Connection DataUtil::openReadable(const std::string& path) {
     sqlite3* opened = nullptr;
     result = sqlite3_open(path.c_str(), &opened);
     Connection candidate(opened);
     if (result != SQLITE_OK) {
         kite::log("打开数据库失败，错误码:%d ，错误原因:%s\n", result,
                   candidate ? sqlite3_errmsg(candidate.get()) : sqlite3_errstr(result));
-        return;
+        return nullptr;
+    }
+    sqlite3_busy_timeout(candidate.get(), kBusyMilliseconds);
+    const ReadCheck check = checkReadable(candidate.get());
+    if (isLock(check.code)) {
+        kite::log("数据库被其他程序锁定，暂不打开，稍后重试：%s，错误原因:%s", path.c_str(),
+                  check.problem.c_str());
+        return nullptr;
     }
     // Writing into a file that is not a database (or a damaged one) would fail at best and
     // lose the player's progress at worst: the file stays as it is for the player to keep.
-    const std::string problem = readProblem(candidate.get());
-    if (!problem.empty()) {
+    if (!check.problem.empty()) {
         kite::log("数据库文件无法读取，原文件保持不变，进度不会保存：%s，错误原因:%s", path.c_str(),
-                  problem.c_str());
-        return;
+                  check.problem.c_str());
+        return nullptr;
     }
-    pDB = std::move(candidate);
-    kite::log("打开数据库成功");
-}
-
-std::string DataUtil::readProblem(sqlite3* db) {
-    std::string verdict;
-    char* raw = nullptr;
-    const int code = sqlite3_exec(db, "pragma quick_check", &keepFirstText, &verdict, &raw);
-    ErrorText text(raw);
-    if (code != SQLITE_OK) {
-        return textOr(raw, sqlite3_errstr(code));
-    }
-    return verdict == "ok" ? "" : verdict;
+    return candidate;
 }
 
 bool DataUtil::tableIsExist(std::string name) {
@@ -108,6 +187,19 @@ bool DataUtil::tableIsExist(std::string name) {
         kite::log("查询表失败，错误码:%d ，错误原因:%s\n", result, errMsg.c_str());
     }
     return answer;
+}
+
+bool DataUtil::tableIsEmpty(std::string name) {
+    if (!isKnownTable(name)) {
+        kite::log("拒绝查询未知的表：%s", name.c_str());
+        return false;
+    }
+    std::string count;
+    if (exec("select count(*) from " + name, &keepFirstText, &count) != SQLITE_OK) {
+        kite::log("查询表失败，错误码:%d ，错误原因:%s\n", result, errMsg.c_str());
+        return false;
+    }
+    return count == "0";
 }
 
 int DataUtil::isExisted(void* para, int n_column, char** column_value, char**) {
@@ -148,9 +240,8 @@ void DataUtil::updateIsFileData(bool isFile, int level) {
 }
 
 void DataUtil::updateUser(const char* column, int value, int level) {
-    runStatement(
-        kite::StringUtils::format("update User set %s=%d WHERE level = %d", column, value, level),
-        kInsertFailed);
+    runUpdate(
+        kite::StringUtils::format("update User set %s=%d WHERE level = %d", column, value, level));
 }
 
 void DataUtil::updatePropData(std::string column, int value) {
@@ -158,7 +249,7 @@ void DataUtil::updatePropData(std::string column, int value) {
         kite::log("拒绝更新未知的道具列：%s", column.c_str());
         return;
     }
-    runStatement("update Prop set " + column + " = " + std::to_string(value), kInsertFailed);
+    runUpdate("update Prop set " + column + " = " + std::to_string(value));
 }
 
 kite::Value DataUtil::getRow(std::string sql) {
@@ -193,10 +284,25 @@ void DataUtil::closeDB() {
     pDB.reset();
 }
 
-void DataUtil::runStatement(const std::string& sql, const char* failureFormat) {
-    if (exec(sql, nullptr, nullptr) != SQLITE_OK) {
-        kite::log(failureFormat, result, errMsg.c_str());
+void DataUtil::runUpdate(const std::string& sql) {
+    if (runStatement(sql, kInsertFailed) && sqlite3_changes(pDB.get()) == 0) {
+        kite::log("更新未改变任何记录：%s", sql.c_str());
     }
+}
+
+bool DataUtil::runStatement(const std::string& sql, const char* failureFormat) {
+    if (openTransaction && openTransaction->_failed) {
+        kite::log("事务已失败，跳过语句：%s", sql.c_str());
+        return false;
+    }
+    if (exec(sql, nullptr, nullptr) == SQLITE_OK) {
+        return true;
+    }
+    kite::log(failureFormat, result, errMsg.c_str());
+    if (openTransaction) {
+        openTransaction->_failed = true;
+    }
+    return false;
 }
 
 int DataUtil::exec(const std::string& sql, int (*callback)(void*, int, char**, char**),

@@ -12,11 +12,32 @@ struct sqlite3;
 // thread only.
 class DataUtil {
 public:
+    // The statements run while one lives commit together: "begin immediate" when it is made,
+    // "commit" when it goes if every one of them succeeded, else "rollback". After a failed
+    // begin or statement the rest are skipped, so nothing is half-saved. One at a time.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        friend class DataUtil;
+        void rollBack();
+
+        bool _begun = false;
+        bool _failed = false;
+    };
+
     // Opens the file in the writable folder; while a connection is open, it stays in use. A
-    // file that SQLite cannot read as a database is left untouched and no connection is made.
+    // file that SQLite cannot read as a database is left untouched and no connection is made;
+    // nor is one while another program holds the file locked, so a later call tries again.
     static void initDB(const char* db);
     // Only "User" and "Prop" are asked after; any other name is refused (false).
     static bool tableIsExist(std::string name);
+    // Whether the table is known to hold no row: false when it holds rows or cannot be read.
+    static bool tableIsEmpty(std::string name);
     static void createTable(std::string sql, std::string name);
     static void insertData(std::string sql);
     static void updateTimeData(int useTime, int level);
@@ -38,12 +59,16 @@ private:
     };
     using Connection = std::unique_ptr<sqlite3, Closer>;
 
+    // A connection to the file with a busy timeout, once SQLite has read the file as a
+    // database; null (with a log line) when it cannot open or read it.
+    static Connection openReadable(const std::string& path);
     static int isExisted(void* para, int n_column, char** column_value, char** column_name);
-    // The problem that keeps SQLite from reading the file as a database; "" when none.
-    static std::string readProblem(sqlite3* db);
     static void updateUser(const char* column, int value, int level);
-    // Runs a statement without rows; keeps its code and error text.
-    static void runStatement(const std::string& sql, const char* failureFormat);
+    // An update that succeeds yet finds no row to change is logged.
+    static void runUpdate(const std::string& sql);
+    // Runs a statement without rows, inside the open transaction if there is one; keeps its
+    // code and error text. False when it failed or was skipped.
+    static bool runStatement(const std::string& sql, const char* failureFormat);
     static int exec(const std::string& sql, int (*callback)(void*, int, char**, char**),
                     void* answer);
 
@@ -51,4 +76,5 @@ private:
     static std::string errMsg;
     static std::string sqlstr;
     static int result;
+    static Transaction* openTransaction;
 };

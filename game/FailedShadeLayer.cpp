@@ -76,15 +76,14 @@ void FailedShadeLayer::menuRestartCallback(kite::Ref*) {
         overlay::post(this, "failedUI");
         return;
     }
-    const int props = progress::intField(progress::propRow(), "fileProp");
+    const int props = progress::countField(progress::propRow(), "fileProp");
     if (props < 1) {
         director->pause();
         showReminder();
         return;
     }
     removeFromParent();
-    DataUtil::updatePropData("fileProp", props - 1);
-    DataUtil::updateIsFileData(true, _level);
+    progress::spendSavePoint(_level, props - 1);
     overlay::post(this, "failedUI");
 }
 

@@ -219,7 +219,7 @@ bool GameScene::init() {
     defaults->setIntegerForKey("cLevel", cLevel);
 
     const kite::ValueMap prop = progress::propRow();
-    helpCount = progress::intField(prop, "helpProp");
+    helpCount = progress::countField(prop, "helpProp");
     addButtons();
 
     ring = makeSprite(isEarly(cLevel) ? "gamescene/quan.png" : "gamescene/quan3.png");
@@ -252,7 +252,7 @@ bool GameScene::init() {
     scheduleUpdate();
 
     addAimingNodes();
-    ringsLeft = std::max(0, progress::intField(prop, "circleProp"));
+    ringsLeft = progress::countField(prop, "circleProp");
     addRingCount();
     addPictures();
     checkHiddenPictures();
@@ -476,7 +476,7 @@ void GameScene::setNextLevelPicture(kite::EventCustom* event) {
 
 void GameScene::resetGame(kite::EventCustom*) {
     timeLeft = kClockStart;
-    setRingsLeft(progress::intField(progress::propRow(), "circleProp"));
+    setRingsLeft(progress::countField(progress::propRow(), "circleProp"));
     canThrow = true;
     lastRingRevealed = false;
     kite::Director::getInstance()->resume();
@@ -732,13 +732,8 @@ void GameScene::enterIntoSucceedUI() {
         return;
     }
     removeFoundPictures();
-    DataUtil::updateTimeData(kClockStart - timeLeft, cLevel);
-    // The last level has no next one to unlock.
-    if (cLevel < ProgressSchema::kLevelCount) {
-        DataUtil::updateSuoData(false, cLevel + 1);
-    }
     const int stars = timeLeft >= 40 ? 3 : timeLeft >= 20 ? 2 : 1;
-    DataUtil::updateStarData(stars, cLevel);
+    progress::saveWin(cLevel, kClockStart - timeLeft, stars);
     kite::Director::getInstance()->pause();
     endFlight();
     ShadeLayer* overlay = ShadeLayer::create();

@@ -1,6 +1,7 @@
 #include "game/ProgressSchema.h"
 
 #include "game/DataUtil.h"
+#include "kite/base/Log.h"
 #include "kite/base/StringUtils.h"
 
 namespace {
@@ -11,6 +12,22 @@ bool isFirstSavePoint(int level) {
 
 const char* quoted(bool flag) {
     return flag ? "'true'" : "'false'";
+}
+
+// A table and its first rows commit together. A table that an interrupted launch of an earlier
+// build left without rows gets them now; a table with rows is never touched.
+void prepareTable(const char* name, const char* create, const std::string& rows, bool exists) {
+    if (exists && !DataUtil::tableIsEmpty(name)) {
+        return;
+    }
+    if (exists) {
+        kite::log("表中没有记录，补写初始记录：%s", name);
+    }
+    DataUtil::Transaction creation;
+    if (!exists) {
+        DataUtil::createTable(create, name);
+    }
+    DataUtil::insertData(rows);
 }
 
 }  // namespace
@@ -31,12 +48,6 @@ void ProgressSchema::prepare() {
     DataUtil::initDB(kDatabaseName);
     const bool hasUser = DataUtil::tableIsExist("User");
     const bool hasProp = DataUtil::tableIsExist("Prop");
-    if (!hasUser) {
-        DataUtil::createTable(kCreateUser, "User");
-        DataUtil::insertData(userRows());
-    }
-    if (!hasProp) {
-        DataUtil::createTable(kCreateProp, "Prop");
-        DataUtil::insertData(kPropRow);
-    }
+    prepareTable("User", kCreateUser, userRows(), hasUser);
+    prepareTable("Prop", kCreateProp, kPropRow, hasProp);
 }

@@ -4,7 +4,7 @@
 
 // The saved progress's tables and first rows, and the step that makes them: run each time the
 // level selection is built, it opens "ok.db" and creates (and fills) only the tables that are
-// missing, so what the player has won is never refilled.
+// missing or hold no row, so what the player has won is never refilled.
 class ProgressSchema {
 public:
     static constexpr const char* kDatabaseName = "ok.db";

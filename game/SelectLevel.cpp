@@ -291,7 +291,7 @@ void SelectLevel::showPropCounts() {
         {fileLabel, "fileProp"}, {helpLabel, "helpProp"}, {ringLabel, "circleProp"}};
     for (const auto& [label, name] : counters) {
         if (label) {
-            label->setString(kite::StringUtils::format(":%d", progress::intField(props, name)));
+            label->setString(kite::StringUtils::format(":%d", progress::countField(props, name)));
         }
     }
 }
@@ -485,15 +485,14 @@ void SelectLevel::openOverlay(kite::Layer* overlay, const std::string& name) {
 
 void SelectLevel::menuIsFileBttonCallback(kite::EventCustom*) {
     const int level = kite::UserDefault::getInstance()->getIntegerForKey("comeInLevel");
-    const int saveProps = progress::intField(progress::propRow(), "fileProp");
+    const int saveProps = progress::countField(progress::propRow(), "fileProp");
     if (saveProps <= 0) {
         if (!getChildByName("remindLayer")) {
             openOverlay(RemindLayer::create(), "remindLayer");
         }
         return;
     }
-    DataUtil::updatePropData("fileProp", saveProps - 1);
-    DataUtil::updateIsFileData(true, level);
+    progress::spendSavePoint(level, saveProps - 1);
     if (!pendingButtons.empty()) {
         kite::MenuItemImage* button = pendingButtons.at(pendingButtons.size() - 1);
         if (kite::Sprite* image = pictures::load(kSavePointButton)) {

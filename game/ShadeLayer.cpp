@@ -112,7 +112,7 @@ void ShadeLayer::menuNextCallback(kite::Ref*) {
         return;
     }
     std::string rings =
-        kite::StringUtils::format("%d", progress::intField(progress::propRow(), "circleProp"));
+        kite::StringUtils::format("%d", progress::countField(progress::propRow(), "circleProp"));
     overlay::post(this, "succeefulUI", rings.data());
     removeFromParentAndCleanup(true);
 }

@@ -30,7 +30,7 @@ kite::Vec2 point(double x, double y) {
 }
 
 int readCount(const char* column) {
-    return progress::intField(progress::propRow(), column);
+    return progress::countField(progress::propRow(), column);
 }
 
 }  // namespace
@@ -169,11 +169,7 @@ void ShoppingMall::menuBuyQuanButtonCallback(kite::Ref*) {
 
 void ShoppingMall::buy(const char* column, int amount) {
     const int count = readCount(column);
-    // A count already past the limit (not one the shop wrote) is left as it is.
-    int bought = count;
-    if (count < kMaxCount) {
-        bought = amount > kMaxCount - count ? kMaxCount : count + amount;
-    }
+    const int bought = amount > progress::kMaxCount - count ? progress::kMaxCount : count + amount;
     DataUtil::updatePropData(column, bought);
     showCount(bought);
 }

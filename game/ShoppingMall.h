@@ -19,9 +19,6 @@ class Sprite;
 // shown is held only by the offers' visibility; every count is read anew from the database.
 class ShoppingMall : public kite::Layer {
 public:
-    // Counts are shown in at most nine digits, so purchases stop adding at this count.
-    static constexpr int kMaxCount = 999999999;
-
     static kite::Scene* createScene();
     static ShoppingMall* create();
     bool init() override;

@@ -1,10 +1,12 @@
-// The saved-progress access layer over a scratch documents folder: reads, updates, refused
-// names, damaged files, unwritable folders and purchases cut short by a killed process.
+// The saved-progress access layer over a scratch documents folder: reads, updates, statements
+// committed together, refused names, damaged, read-only and unwritable files and folders, and
+// purchases cut short by a killed process.
 
 #include "game/DataUtil.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "game/ProgressSchema.h"
 #include "tests/game/ProgressFixture.h"
 #include "tests/game/SqliteFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -114,6 +117,61 @@ TEST_F(DataUtilTest, PropUpdatesSetOneColumn) {
     EXPECT_EQ(props.at("helpProp").asInt(), 0);
     EXPECT_EQ(props.at("circleProp").asInt(), -3);
     EXPECT_EQ(stored("select * from Prop"), (SqliteFile::Rows{{"9", "0", "-3"}}));
+}
+
+TEST_F(DataUtilTest, AnUpdateThatFindsNoRowIsLogged) {
+    DataUtil::updateStarData(3, 37);
+    EXPECT_TRUE(log.contains("更新未改变任何记录：update User set starNum=3 WHERE level = 37"));
+    EXPECT_FALSE(log.contains("插入记录失败"));
+}
+
+// A failed statement takes back the ones before it and keeps the ones after it from running.
+TEST_F(DataUtilTest, StatementsInATransactionCommitTogether) {
+    const SqliteFile::Rows saved = {{"3", "40", "false"}, {"0", "0", "0"}};
+    const SqliteFile::Rows unsaved = {{"0", "0", "false"}, {"0", "0", "true"}};
+    const struct {
+        const char* name;
+        const char* second;
+        const SqliteFile::Rows& stored;
+    } cases[] = {
+        {"all succeed", "update User set isSuo=0 WHERE level = 2", saved},
+        {"the second fails", "update Nope set isSuo=0", unsaved},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataUtil::closeDB();
+        scratch.clear();
+        ProgressSchema::prepare();
+        kite_test::LogCapture caseLog;
+        {
+            DataUtil::Transaction transaction;
+            DataUtil::updateStarData(3, 1);
+            DataUtil::insertData(c.second);
+            DataUtil::updateTimeData(40, 1);
+        }
+        const bool failed = &c.stored == &unsaved;
+        EXPECT_EQ(caseLog.contains("事务已回滚，本次修改未保存"), failed);
+        EXPECT_EQ(
+            caseLog.contains("事务已失败，跳过语句：update User set useTime=40 WHERE level = 1"),
+            failed);
+        EXPECT_EQ(stored("select starNum, useTime, isSuo from User where level in (1, 2) order by "
+                         "level"),
+                  c.stored);
+    }
+}
+
+TEST_F(DataUtilTest, ATransactionMadeInsideAnotherJoinsIt) {
+    {
+        DataUtil::Transaction outer;
+        {
+            DataUtil::Transaction inner;
+            DataUtil::updateStarData(3, 1);
+        }
+        DataUtil::insertData("update Nope set isSuo=0");
+    }
+    DataUtil::updateTimeData(40, 1);
+    EXPECT_EQ(stored("select starNum, useTime from User where level=1"),
+              (SqliteFile::Rows{{"0", "40"}}));
 }
 
 TEST_F(DataUtilTest, TableExistenceAndCreationOfAnExistingTable) {
@@ -232,6 +290,52 @@ TEST_F(DataUtilFaultTest, AnEmptyFileIsANewDatabase) {
     EXPECT_EQ(DataUtil::getRowMap(kProps).at("circleProp").asInt(), 10);
 }
 
+// Run as a user that the file's and the folder's modes apply to: root writes anything.
+void asUnprivilegedUser(const std::function<void()>& body) {
+    const int status = kite_test::ChildProcess::run([&] {
+        if (::geteuid() == 0) {
+            constexpr gid_t kNobody = 65534;
+            ASSERT_EQ(::setgid(kNobody), 0);
+            ASSERT_EQ(::setuid(kNobody), 0);
+        }
+        body();
+    });
+    EXPECT_TRUE(kite_test::ChildProcess::exitedWith(status, 0))
+        << kite_test::ChildProcess::describe(status);
+}
+
+// The open says once that nothing will be saved; the rows still read, so the game plays on.
+TEST_F(DataUtilFaultTest, AReadOnlyFileOrFolderIsReportedAsNotSaving) {
+    ProgressSchema::prepare();
+    DataUtil::closeDB();
+    const std::string before = scratch.read("documents/ok.db");
+    const struct {
+        const char* name;
+        mode_t file;
+        mode_t folder;
+    } cases[] = {{"read-only file", 0444, 0755}, {"read-only folder", 0666, 0555}};
+    ::chmod(scratch.path().c_str(), 0755);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(databasePath().c_str(), c.file);
+        ::chmod(scratch.at("documents").c_str(), c.folder);
+        asUnprivilegedUser([] {
+            kite_test::LogCapture childLog;
+            ProgressSchema::prepare();
+            ProgressSchema::prepare();
+            EXPECT_EQ(DataUtil::getRowMap(levelQuery(1)).at("isSuo").asString(), "false");
+            DataUtil::updateStarData(3, 1);
+            const std::string& text = childLog.text();
+            const std::string notSaved = "数据库无法写入，进度不会保存：";
+            EXPECT_NE(text.find(notSaved), std::string::npos) << text;
+            EXPECT_EQ(text.find(notSaved), text.rfind(notSaved)) << text;
+            EXPECT_FALSE(childLog.contains("打开数据库成功"));
+        });
+        ::chmod(scratch.at("documents").c_str(), 0700);
+        EXPECT_EQ(scratch.read("documents/ok.db"), before);
+    }
+}
+
 TEST_F(DataUtilFaultTest, AFolderThatCannotBeWrittenGivesAFailedOpen) {
     // A file where the folder should be: no one, not even root, can make the folder.
     const std::string blocked = scratch.write("blocker", "x") + "/documents";
@@ -286,12 +390,16 @@ TEST_F(DataUtilFaultTest, AKilledPurchaseLeavesTheOldOrTheNewCount) {
             buyForever(pipeEnds[1]);
         }
         ::close(pipeEnds[1]);
+        // Killed once it has bought, however slowly the build starts a process.
+        int first = 0;
+        ASSERT_EQ(::read(pipeEnds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first))
+            << "round " << round << ": the buyer stopped before buying";
         ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the buyer stopped itself";
-        const int reported = lastReported(pipeEnds[0], count);
+        const int reported = lastReported(pipeEnds[0], first);
         ::close(pipeEnds[0]);
 
         SqliteFile file(databasePath());

@@ -79,6 +79,43 @@ TEST_F(FailedShadeLayerTest, RestartElsewhereSpendsAPropAndMakesTheLevelASavePoi
     expectGoneAfterTheFrame();
 }
 
+// Whatever count the file holds, the restart spends from a count within 0..999999999; below
+// one there is nothing to spend, and the reminder shows.
+TEST_F(FailedShadeLayerTest, RestartSpendsFromACountInRange) {
+    const struct {
+        const char* stored;
+        const char* after;
+        bool spent;
+    } cases[] = {{"99999999999", "999999998", true},
+                 {"-2147483648", "-2147483648", false},
+                 {"'-99999999999'", "-99999999999", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store("update User set isFile='false' where level=5");
+        showFor(5, 0);
+        store(std::string("update Prop set fileProp=") + c.stored);
+        pressRestart();
+        EXPECT_EQ(stored(kFileProp), c.after);
+        EXPECT_EQ(posted.size(), c.spent ? 1u : 0u);
+        EXPECT_EQ(overlayShown(), !c.spent);
+        play->removeAllChildren();
+        director()->resume();
+        posted.clear();
+    }
+}
+
+// The prop is spent only together with the save point it buys.
+TEST_F(FailedShadeLayerTest, ASavePointThatCannotBeSavedSpendsNoProp) {
+    store(
+        "create trigger refuse before update of isFile on User begin select raise(abort, "
+        "'refused'); end");
+    showFor(5, 3);
+    pressRestart();
+    EXPECT_TRUE(log->contains("错误原因:refused"));
+    EXPECT_EQ(stored(kFileProp), "3");
+    EXPECT_EQ(stored(isFile(5)), "false");
+}
+
 TEST_F(FailedShadeLayerTest, RestartWithoutPropsShowsOneReminderAndStaysPaused) {
     FailedShadeLayer* overlay = showFor(5, 0);
     pressRestart();

@@ -5,9 +5,11 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "game/DataUtil.h"
 #include "game/ShoppingMall.h"
@@ -24,6 +26,7 @@
 #include "kite/platform/GLView.h"
 #include "kite/platform/Image.h"
 #include "tests/game/GameSceneFixture.h"
+#include "tests/game/SqliteFile.h"
 #include "tests/support/Screenshot.h"
 
 namespace kite_test {
@@ -213,6 +216,64 @@ TEST_F(GameScenePlay, StoresTheTimeUsedAndTheStarsOfAWin) {
         EXPECT_EQ(row.at("starNum").asString(), c.stars);
         EXPECT_EQ(row.at("useTime").asInt(), 60 - c.timeLeft);
         EXPECT_EQ(userRow(3).at("isSuo").asString(), "0");
+        director()->resume();
+        game->removeFromParent();
+    }
+}
+
+// Another program at the file while a win is saved: a brief lock is waited out; a lock that
+// outlasts the wait, or a statement refused, leaves the win unsaved rather than half saved.
+TEST_F(GameScenePlay, AWinIsSavedWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        const char* hold;     // run by the other connection before the win
+        const char* release;  // and after it, or half a second into it
+        bool releasedDuringTheWin;
+        const char* logged;  // nullptr: saved
+    };
+    const Case cases[] = {
+        {"a brief exclusive lock", "begin exclusive", "commit", true, nullptr},
+        {"a writer past the wait", "begin immediate", "commit", false, "开始事务失败"},
+        {"a reader past the wait", "begin; select count(*) from User", "commit", false,
+         "提交事务失败"},
+        {"the stars refused",
+         "create trigger refuse before update of starNum on User begin select raise(abort, "
+         "'refused'); end",
+         "drop trigger refuse", false, "错误原因:refused"},
+    };
+    SqliteFile other(documents.at("ok.db"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.rows("update User set starNum=0, useTime=0 where level=2");
+        other.rows("update User set isSuo='true' where level=3");
+        ASSERT_TRUE(play(2));
+        game->timeLeft = 45;
+        game->hiddenPictures.clear();
+        other.rows(c.hold);
+        std::thread releaser;
+        if (c.releasedDuringTheWin) {
+            releaser = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                other.rows(c.release);
+            });
+        }
+        game->enterIntoSucceedUI();
+        if (releaser.joinable()) {
+            releaser.join();
+        } else {
+            other.rows(c.release);
+        }
+        ASSERT_TRUE(shows("succeedLayer"));
+        const bool saved = !c.logged;
+        EXPECT_EQ(other.rows("select starNum, useTime from User where level=2"),
+                  (SqliteFile::Rows{{saved ? "3" : "0", saved ? "15" : "0"}}));
+        EXPECT_EQ(other.text("select isSuo from User where level=3"), saved ? "0" : "true");
+        if (saved) {
+            EXPECT_FALSE(logged("插入记录失败"));
+            EXPECT_FALSE(logged("事务已回滚"));
+        } else {
+            EXPECT_TRUE(logged(c.logged));
+        }
         director()->resume();
         game->removeFromParent();
     }

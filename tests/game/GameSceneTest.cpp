@@ -174,6 +174,31 @@ TEST_F(GameSceneBuild, RestartTakesTheRingCountFromTheDatabase) {
     EXPECT_EQ(idsOf(game->hiddenPictures), (std::vector<int>{3}));
 }
 
+// Counts as another program may write them come into the play scene within 0..999999999, at
+// the build and at a restart.
+TEST_F(GameSceneBuild, CountsFromTheFileAreBroughtIntoRange) {
+    const struct {
+        const char* stored;  // helpProp and circleProp, as SQL
+        int help;
+        int rings;
+    } cases[] = {{"helpProp=-2147483648, circleProp=99999999999", 0, 999999999},
+                 {"helpProp='-99999999999', circleProp=-2147483648", 0, 0},
+                 {"helpProp=99999999999, circleProp='-99999999999'", 999999999, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        DataUtil::insertData(std::string("update Prop set ") + c.stored);
+        ASSERT_TRUE(play(2));
+        EXPECT_EQ(game->helpCount, c.help);
+        EXPECT_EQ(game->helpLabel->getString(), kite::StringUtils::format(":%d", c.help));
+        EXPECT_EQ(game->ringsLeft, c.rings);
+        game->ringsLeft = 0;
+        post("failedUI");
+        EXPECT_EQ(game->ringsLeft, c.rings);
+        EXPECT_EQ(game->ringsLabel->getString(), kite::StringUtils::format(":%d", c.rings));
+        game->removeFromParent();
+    }
+}
+
 TEST_F(GameSceneBuild, SwitchesToTheLateArtworkFromLevelNineteen) {
     ASSERT_TRUE(play(18));
     EXPECT_EQ(game->ring->getTexture(), image("gamescene/quan.png"));

@@ -1,4 +1,5 @@
-// The first run's tables and rows, and later runs that keep what was saved.
+// The first run's tables and rows, later runs that keep what was saved, tables left without
+// rows, and a file locked by another program at start-up.
 
 #include "game/ProgressSchema.h"
 
@@ -84,6 +85,66 @@ TEST_F(ProgressSchemaTest, ADatabaseWithoutOneTableGetsOnlyThatTable) {
     EXPECT_EQ(file.rows("select * from User"),
               (SqliteFile::Rows{{"1", "false", "2", "40", "true"}}));
     EXPECT_EQ(file.rows("select * from Prop"), (SqliteFile::Rows{{"10", "10", "10"}}));
+}
+
+// What an interrupted first launch of an earlier build could leave: a table with no rows.
+TEST_F(ProgressSchemaTest, ATableLeftWithoutRowsGetsItsFirstRowsAndOneWithRowsIsKept) {
+    const struct {
+        const char* name;
+        const char* userRow;  // nullptr: none
+        const char* propRow;
+    } cases[] = {
+        {"User empty", nullptr, "insert into Prop values(1,2,3)"},
+        {"Prop empty", "insert into User values(1,'false',2,40,'true')", nullptr},
+        {"both empty", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch.clear();
+        {
+            SqliteFile file(scratch.write("documents/ok.db", ""));
+            file.rows(ProgressSchema::kCreateUser);
+            file.rows(ProgressSchema::kCreateProp);
+            file.rows(c.userRow ? c.userRow : "select 1");
+            file.rows(c.propRow ? c.propRow : "select 1");
+        }
+        kite_test::LogCapture caseLog;
+        ProgressSchema::prepare();
+        DataUtil::closeDB();
+
+        EXPECT_EQ(caseLog.contains("表中没有记录，补写初始记录：User"), !c.userRow);
+        EXPECT_EQ(caseLog.contains("表中没有记录，补写初始记录：Prop"), !c.propRow);
+        EXPECT_FALSE(caseLog.contains("创建表失败"));
+        SqliteFile file(databasePath());
+        EXPECT_EQ(file.rows("select * from User where level=1"),
+                  (SqliteFile::Rows{
+                      {"1", "false", c.userRow ? "2" : "0", c.userRow ? "40" : "0", "true"}}));
+        EXPECT_EQ(file.text("select count(*) from User"), c.userRow ? "1" : "36");
+        EXPECT_EQ(file.rows("select * from Prop"),
+                  (SqliteFile::Rows{c.propRow ? std::vector<std::string>{"1", "2", "3"}
+                                              : std::vector<std::string>{"10", "10", "10"}}));
+    }
+}
+
+// Another program holding the file past the wait: reported as a lock, not as a damaged file,
+// and the next creation step (the next time the grid is built) opens it and saves.
+TEST_F(ProgressSchemaTest, ALockAtStartUpIsReportedAndTheNextCreationStepSaves) {
+    SqliteFile other(scratch.write("documents/ok.db", ""));
+    ASSERT_EQ(other.rows("begin exclusive"), SqliteFile::Rows{});
+    ProgressSchema::prepare();
+    EXPECT_TRUE(log.contains("数据库被其他程序锁定，暂不打开，稍后重试：" + databasePath() +
+                             "，错误原因:database is locked"));
+    EXPECT_FALSE(log.contains("数据库文件无法读取"));
+    EXPECT_FALSE(log.contains("打开数据库成功"));
+
+    ASSERT_EQ(other.rows("commit"), SqliteFile::Rows{});
+    ProgressSchema::prepare();
+    EXPECT_TRUE(log.contains("打开数据库成功"));
+    DataUtil::updateStarData(2, 1);
+    DataUtil::closeDB();
+    EXPECT_EQ(other.text("select count(*) from User"), "36");
+    EXPECT_EQ(other.text("select starNum from User where level=1"), "2");
+    EXPECT_EQ(other.rows("select * from Prop"), (SqliteFile::Rows{{"10", "10", "10"}}));
 }
 
 }  // namespace

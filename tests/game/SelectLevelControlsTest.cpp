@@ -218,6 +218,21 @@ TEST_F(LevelEntryTest, ConfirmingTheQuestionSpendsAPropAndMakesTheLevelASavePoin
     EXPECT_TRUE(runningSceneHolds<GameScene>());
 }
 
+// The prop is spent only together with the save point it buys.
+TEST_F(LevelEntryTest, ASavePointThatCannotBeSavedSpendsNoProp) {
+    DataUtil::updateSuoData(false, 2);
+    DataUtil::insertData(
+        "create trigger refuse before update of isFile on User begin select raise(abort, "
+        "'refused'); end");
+    SelectLevel* layer = open();
+    pressLevel(layer, 2);
+    confirmAlert();
+    DataUtil::insertData("drop trigger refuse");
+    EXPECT_TRUE(log->contains("错误原因:refused"));
+    EXPECT_EQ(saveProps(), 10);
+    EXPECT_FALSE(userRow(2)["isFile"].asBool());
+}
+
 TEST_F(LevelEntryTest, WithNoPropLeftTheReminderShowsOnceAndTheLevelIsNotEntered) {
     DataUtil::updateSuoData(false, 2);
     DataUtil::updatePropData("fileProp", 0);
@@ -276,6 +291,12 @@ TEST_F(ControlsTest, CountersShowThePropsAndRefreshWhenTheShopCloses) {
     EXPECT_EQ(runningSelectLevel(), layer);
     EXPECT_EQ(counters(layer), ":13 :4 :25 ");
     EXPECT_EQ(counters(open()), ":13 :4 :25 ");
+}
+
+TEST_F(ControlsTest, CountersShowCountsFromTheFileInRange) {
+    DataUtil::insertData(
+        "update Prop set fileProp=-2147483648, helpProp='-99999999999', circleProp=99999999999");
+    EXPECT_EQ(counters(open()), ":0 :0 :999999999 ");
 }
 
 TEST_F(ControlsTest, TheMusicSwitchTogglesAndTheOtherButtonsOnlyLog) {

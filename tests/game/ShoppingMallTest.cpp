@@ -151,24 +151,30 @@ TEST_F(ShoppingMallTest, EveryTabSwitchReadsTheCountAnew) {
     EXPECT_EQ(count->getString(), "3");
 }
 
-TEST_F(ShoppingMallTest, PurchasesStopAtNineDigits) {
+// Whatever the file holds, a count is shown and added to within 0..999999999: a hostile one
+// (as another program may write it) is brought into range before the shop adds to it.
+TEST_F(ShoppingMallTest, CountsStayWithinNineDigits) {
     struct Case {
-        int stored;
-        float row;  // on the save-point tab: 0.55 buys 1, 0.35 buys 9
-        std::string after;
+        const char* stored;  // as SQL
+        float row;           // on the save-point tab: 0.55 buys 1, 0.35 buys 9
+        const char* shown;
+        const char* after;
     };
-    const Case cases[] = {{999999990, 0.35f, "999999999"},
-                          {999999995, 0.35f, "999999999"},
-                          {999999998, 0.55f, "999999999"},
-                          {999999999, 0.55f, "999999999"},
-                          // Not written by the shop, and kept rather than lowered.
-                          {2147483647, 0.35f, "2147483647"}};
+    const Case cases[] = {{"999999990", 0.35f, "999999990", "999999999"},
+                          {"999999995", 0.35f, "999999995", "999999999"},
+                          {"999999998", 0.55f, "999999998", "999999999"},
+                          {"999999999", 0.55f, "999999999", "999999999"},
+                          {"2147483647", 0.35f, "999999999", "999999999"},
+                          {"99999999999", 0.55f, "999999999", "999999999"},
+                          {"-2147483648", 0.35f, "0", "9"},
+                          {"'-99999999999'", 0.55f, "0", "1"},
+                          {"-1", 0.55f, "0", "1"}};
     ASSERT_NO_FATAL_FAILURE(openShop());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        setProps(c.stored, 10, 10);
+        ASSERT_TRUE(database().rows(std::string("update Prop set fileProp=") + c.stored).empty());
         tapTab(kFileTab);
-        EXPECT_EQ(count->getString(), std::to_string(c.stored));
+        EXPECT_EQ(count->getString(), c.shown);
         tapOffer(c.row);
         EXPECT_EQ(prop("fileProp"), c.after);
         EXPECT_EQ(count->getString(), c.after);
@@ -184,6 +190,14 @@ TEST_F(ShoppingMallTest, AnUnreadablePropTableCountsAsZero) {
     EXPECT_EQ(count->getString(), "3");
     EXPECT_TRUE(log.contains("select table row failed"));
     EXPECT_TRUE(log.contains("插入记录失败"));
+}
+
+TEST_F(ShoppingMallTest, APurchaseWithNoPropRowIsLogged) {
+    database().rows("delete from Prop");
+    kite_test::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(openShop());
+    tapOffer(0.45f);
+    EXPECT_TRUE(log.contains("更新未改变任何记录：update Prop set fileProp = 3"));
 }
 
 TEST_F(ShoppingMallTest, ClosingPostsShopUIThenResumesAndPops) {
