@@ -32,6 +32,10 @@
 namespace kite_test {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 // Frames drawn on the level grid once every preloaded picture is in, counting the first.
 constexpr int kGridFrames = 300;
 // How much the resident memory may move while the grid stands still.
@@ -42,6 +46,15 @@ struct Memory {
     long lastFrameKiB = 0;
     int gridFrames = 0;
 };
+
+// What the process holds. AddressSanitizer keeps freed blocks in a quarantine of up to 256 MB,
+// which would read as growth: it is emptied first.
+long residentKiB() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+    return LaunchedApp::residentKiB();
+}
 
 // The loader hands the cache one decoded picture a frame, so the preload goes on for a while
 // after the grid has come in; until it ends, memory grows by the pictures' textures.
@@ -65,9 +78,9 @@ void sampleGridFrames(Memory& memory) {
     }
     ++memory.gridFrames;
     if (memory.gridFrames == 1) {
-        memory.firstGridFrameKiB = LaunchedApp::residentKiB();
+        memory.firstGridFrameKiB = residentKiB();
     } else if (memory.gridFrames == kGridFrames) {
-        memory.lastFrameKiB = LaunchedApp::residentKiB();
+        memory.lastFrameKiB = residentKiB();
         host::TestDriver::close(launchedShellView());
     }
 }
