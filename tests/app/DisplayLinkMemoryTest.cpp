@@ -40,10 +40,14 @@ extern "C" void __sanitizer_purge_allocator();
 constexpr int kGridFrames = 300;
 // How much the resident memory may move while the grid stands still.
 constexpr long kMarginKiB = 8 * 1024;
+// Frames after which the run ends whatever it reached: the logo, the preload and the grid's
+// frames take about 600.
+constexpr int kMostFrames = 2000;
 
 struct Memory {
     long firstGridFrameKiB = 0;
     long lastFrameKiB = 0;
+    int frames = 0;
     int gridFrames = 0;
 };
 
@@ -73,6 +77,9 @@ bool preloadFinished() {
 // Samples the memory after the grid's first frame with every picture in and after its last,
 // then closes the window.
 void sampleGridFrames(Memory& memory) {
+    if (++memory.frames == kMostFrames) {
+        host::TestDriver::close(launchedShellView());
+    }
     if (memory.gridFrames == 0 && !(runningLayerOf<SelectLevel>() && preloadFinished())) {
         return;
     }
@@ -107,7 +114,7 @@ TEST(DisplayLinkMemory, StaysFlatWhenTheRasteriserIsSlowerThanTheFrameRate) {
 
     const int status = ChildProcess::run([&] { runOnTheDisplayLink(*memory); });
     ASSERT_TRUE(ChildProcess::exitedWith(status, 0)) << ChildProcess::describe(status);
-    ASSERT_EQ(memory->gridFrames, kGridFrames);
+    ASSERT_EQ(memory->gridFrames, kGridFrames) << "in " << memory->frames << " frames";
     std::printf("resident after the grid's first whole frame %ld KiB, after frame %d %ld KiB\n",
                 memory->firstGridFrameKiB, kGridFrames, memory->lastFrameKiB);
     EXPECT_LE(memory->lastFrameKiB, memory->firstGridFrameKiB + kMarginKiB);
