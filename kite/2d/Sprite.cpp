@@ -396,7 +396,9 @@ TextureAtlas* Sprite::getTextureAtlas() const {
 }
 
 void Sprite::setTextureAtlas(TextureAtlas* textureAtlas) {
-    batchData().textureAtlas = textureAtlas;
+    if (_batchData || textureAtlas) {
+        batchData().textureAtlas = textureAtlas;
+    }
 }
 
 ssize_t Sprite::getAtlasIndex() const {
@@ -404,7 +406,9 @@ ssize_t Sprite::getAtlasIndex() const {
 }
 
 void Sprite::setAtlasIndex(ssize_t atlasIndex) {
-    batchData().atlasIndex = atlasIndex;
+    if (_batchData || atlasIndex != -1) {
+        batchData().atlasIndex = atlasIndex;
+    }
 }
 
 void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
