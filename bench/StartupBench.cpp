@@ -141,9 +141,8 @@ public:
         host::Clock::advanceForTest(1.0 / 60);
         host::TestDriver::stepFrame();
     }
-    // A frame and the driver's work for it. On the test clock frames come much faster than
-    // llvmpipe rasterises them at the tablet's size, and Mesa then queues dozens of frames'
-    // worth of binned drawing; the display link's pace never lets the game do that.
+    // A frame and the driver's work for it, so that a sample holds all of the frame's drawing
+    // (the host lets up to two frames be in flight).
     static void finishedFrame() {
         frame();
         glFinish();

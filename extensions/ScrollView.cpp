@@ -90,6 +90,8 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     setTouchEnabled(true);
     _touches.reserve(kMostTouches);
     _delegate = nullptr;
+    _bounceable = true;
+    _clippingToBounds = true;
     _direction = Direction::BOTH;
     _container->setPosition(0, 0);
     _touchLength = 0;
@@ -201,10 +203,17 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
         setContentOffsetInDuration(offset, kAnimatedScrollDuration);
         return;
     }
-    _container->setPosition(offset);
+    _container->setPosition(_bounceable ? offset : withinContainerOffsets(offset));
     if (_delegate) {
         _delegate->scrollViewDidScroll(this);
     }
+}
+
+Vec2 ScrollView::withinContainerOffsets(const Vec2& offset) const {
+    const Vec2 low = minContainerOffset();
+    const Vec2 high = maxContainerOffset();
+    return Vec2(std::max(low.x, std::min(high.x, offset.x)),
+                std::max(low.y, std::min(high.y, offset.y)));
 }
 
 void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration) {
@@ -275,8 +284,9 @@ void ScrollView::deaccelerateScrolling(float) {
     setContentOffset(at);
     const bool slow =
         std::fabs(_scrollDistance.x) <= kStopSpeed && std::fabs(_scrollDistance.y) <= kStopSpeed;
-    const bool atLimit =
-        at.x >= _maxInset.x || at.x <= _minInset.x || at.y >= _maxInset.y || at.y <= _minInset.y;
+    const Vec2 high = _bounceable ? _maxInset : maxContainerOffset();
+    const Vec2 low = _bounceable ? _minInset : minContainerOffset();
+    const bool atLimit = at.x >= high.x || at.x <= low.x || at.y >= high.y || at.y <= low.y;
     if (slow || atLimit) {
         unschedule(scheduleSelector(&ScrollView::deaccelerateScrolling));
         relocateContainer(true);
@@ -330,10 +340,19 @@ Rect ScrollView::getViewRect() const {
     return Rect(origin.x, origin.y, _viewSize.width * scaleX, _viewSize.height * scaleY);
 }
 
+bool ScrollView::hasVisibleParents() const {
+    for (const Node* p = _parent; p; p = p->getParent()) {
+        if (!p->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // --- Touches -------------------------------------------------------------------------------
 
 bool ScrollView::onTouchBegan(Touch* touch, Event*) {
-    if (!isShownWithAncestors()) {
+    if (!isVisible() || !hasVisibleParents()) {
         return false;
     }
     if (static_cast<size_t>(_touches.size()) >= kMostTouches || _touchMoved ||
@@ -475,9 +494,11 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t
     _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
-    _beforeDrawCommand.init(_globalZOrder);
-    _beforeDrawCommand.func = [this] { onBeforeDraw(); };
-    renderer->addCommand(&_beforeDrawCommand);
+    if (_clippingToBounds) {
+        _beforeDrawCommand.init(_globalZOrder);
+        _beforeDrawCommand.func = [this] { onBeforeDraw(); };
+        renderer->addCommand(&_beforeDrawCommand);
+    }
 
     // In the order they stand: the view never sorts its children.
     ssize_t i = 0;
@@ -489,9 +510,11 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t
         _children.at(i)->visit(renderer, _modelViewTransform, flags);
     }
 
-    _afterDrawCommand.init(_globalZOrder);
-    _afterDrawCommand.func = [this] { onAfterDraw(); };
-    renderer->addCommand(&_afterDrawCommand);
+    if (_clippingToBounds) {
+        _afterDrawCommand.init(_globalZOrder);
+        _afterDrawCommand.func = [this] { onAfterDraw(); };
+        renderer->addCommand(&_afterDrawCommand);
+    }
     _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 

@@ -75,6 +75,8 @@ public:
 
     // The view's window in world points.
     Rect getViewRect() const;
+    // False when any ancestor of the view is hidden; the view's own visibility does not count.
+    bool hasVisibleParents() const;
 
     // Nodes other than the container go into the container, so they scroll with it.
     using Layer::addChild;
@@ -103,6 +105,7 @@ private:
     float pointsToInches(float distance) const;
     void pinch();
     void relocateContainer(bool animated);
+    Vec2 withinContainerOffsets(const Vec2& offset) const;
     void deaccelerateScrolling(float dt);
     void performedAnimatedScroll(float dt);
     void stoppedAnimatedScroll(Node* node);
@@ -118,6 +121,10 @@ private:
     bool _touchMoved = false;
     Vec2 _maxInset;
     Vec2 _minInset;
+    // The container may be dragged and set beyond its limits, and springs back.
+    bool _bounceable = true;
+    // Only what falls inside the view rectangle is drawn.
+    bool _clippingToBounds = true;
     // The last drag step: the glide's speed per frame.
     Vec2 _scrollDistance;
     Vec2 _touchPoint;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/FrameThrottle.h"
 #include "host/LogSink.h"
 #include "host/ScaledPresenter.h"
 #include "host/Screen.h"
@@ -71,6 +72,12 @@ private:
     std::vector<Touch> _active;
 };
 
+// SDL's driver that draws into memory and shows nothing.
+bool isOffscreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
 }  // namespace
 
 SurfaceFormat surfaceFormatFor(ColorFormat color, unsigned depthFormat) {
@@ -97,6 +104,8 @@ struct GLShellView::Impl {
     std::unique_ptr<GLSurface> surface;
     // Only while the window is smaller than the surface; destroyed before the surface.
     std::unique_ptr<ScaledPresenter> presenter;
+    // Destroyed before the surface, whose display its fences belong to.
+    std::unique_ptr<FrameThrottle> throttle;
     SDL_Window* window = nullptr;
     Rect frame;
     float scale = 1;
@@ -198,8 +207,7 @@ std::unique_ptr<GLShellView> GLShellView::create(const Rect& frame, ColorFormat 
     int limitHeight = 0;
     SDL_Rect usable{};
     // The offscreen driver shows nothing, so nothing there is too large to show.
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0 &&
-        SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    if (!isOffscreen() && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         limitWidth = usable.w;
         limitHeight = usable.h;
     }
@@ -235,6 +243,8 @@ std::unique_ptr<GLShellView> GLShellView::createWithin(const Rect& frame, ColorF
     }
     // Where the driver can, each swap waits for the display's refresh.
     SDL_GL_SetSwapInterval(1);
+    impl->surface->makeCurrent();
+    impl->throttle = std::make_unique<FrameThrottle>(isOffscreen());
     // SDL starts taking text as soon as video is up; the view takes it only as first
     // responder.
     SDL_StopTextInput();
@@ -273,11 +283,13 @@ bool GLShellView::makeCurrent() {
 }
 
 void GLShellView::swapBuffers() {
+    _impl->throttle->beforeSubmit();
     if (_impl->presenter) {
         _impl->presenter->present();
     } else {
         _impl->surface->swapBuffers();
     }
+    _impl->throttle->afterSubmit();
 }
 
 void GLShellView::setMultipleTouchEnabled(bool enabled) {

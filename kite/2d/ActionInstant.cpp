@@ -1,15 +1,40 @@
 #include "kite/2d/ActionInstant.h"
 
+#include "kite/base/Log.h"
+
 namespace kite {
 
 void ActionInstant::step(float) {
     update(1.0f);
 }
 
+namespace {
+
+bool selectorIsWhole(const char* action, const Ref* target, bool hasSelector) {
+    if (!target || !hasSelector) {
+        log("%s: refused a selector callback without %s", action,
+            target ? "a selector" : "a target");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 CallFunc* CallFunc::create(const std::function<void()>& function) {
     auto* action = new CallFunc();
     action->_function = function;
     action->autorelease();
+    return action;
+}
+
+CallFunc* CallFunc::create(Ref* selectorTarget, CallFuncSelector selector) {
+    if (!selectorIsWhole("CallFunc", selectorTarget, selector != nullptr)) {
+        return nullptr;
+    }
+    CallFunc* action = create(nullptr);
+    action->initWithTarget(selectorTarget);
+    action->_selector = selector;
     return action;
 }
 
@@ -20,6 +45,7 @@ bool CallFunc::initWithTarget(Ref* target) {
 
 void CallFunc::copyTargetTo(CallFunc* action) const {
     action->initWithTarget(_selectorTarget);
+    action->_selector = _selector;
 }
 
 CallFunc* CallFunc::clone() const {
@@ -37,7 +63,11 @@ void CallFunc::update(float) {
 }
 
 void CallFunc::execute() {
-    if (_function) {
+    if (_selector) {
+        if (_selectorTarget) {
+            (_selectorTarget->*_selector)();
+        }
+    } else if (_function) {
         _function();
     }
 }
@@ -49,14 +79,29 @@ CallFuncN* CallFuncN::create(const std::function<void(Node*)>& function) {
     return action;
 }
 
+CallFuncN* CallFuncN::create(Ref* selectorTarget, CallFuncNSelector selector) {
+    if (!selectorIsWhole("CallFuncN", selectorTarget, selector != nullptr)) {
+        return nullptr;
+    }
+    CallFuncN* action = create(nullptr);
+    action->initWithTarget(selectorTarget);
+    action->_selectorN = selector;
+    return action;
+}
+
 CallFuncN* CallFuncN::clone() const {
     CallFuncN* action = create(_functionN);
     copyTargetTo(action);
+    action->_selectorN = _selectorN;
     return action;
 }
 
 void CallFuncN::execute() {
-    if (_functionN) {
+    if (_selectorN) {
+        if (Ref* target = getSelectorTarget()) {
+            (target->*_selectorN)(_target);
+        }
+    } else if (_functionN) {
         _functionN(_target);
     }
 }

@@ -85,6 +85,15 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     return sprite ? finish(sprite, sprite->initWithSpriteFrame(frame)) : nullptr;
 }
 
+// The sprite's place in its batch node, for batch drawing alone.
+struct Sprite::BatchData {
+    // The batch node's, which keeps it.
+    TextureAtlas* textureAtlas = nullptr;
+    ssize_t atlasIndex = -1;
+    bool shouldBeHidden = false;
+    Mat4 transformToBatch;
+};
+
 Sprite::Sprite() = default;
 
 // The frame goes before its texture.
@@ -375,9 +384,40 @@ void Sprite::setReorderChildDirtyRecursively() {
     }
 }
 
+Sprite::BatchData& Sprite::batchData() {
+    if (!_batchData) {
+        _batchData = std::make_unique<BatchData>();
+    }
+    return *_batchData;
+}
+
+TextureAtlas* Sprite::getTextureAtlas() const {
+    return _batchData ? _batchData->textureAtlas : nullptr;
+}
+
+void Sprite::setTextureAtlas(TextureAtlas* textureAtlas) {
+    if (_batchData || textureAtlas) {
+        batchData().textureAtlas = textureAtlas;
+    }
+}
+
+ssize_t Sprite::getAtlasIndex() const {
+    return _batchData ? _batchData->atlasIndex : -1;
+}
+
+void Sprite::setAtlasIndex(ssize_t atlasIndex) {
+    if (_batchData || atlasIndex != -1) {
+        batchData().atlasIndex = atlasIndex;
+    }
+}
+
 void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
     _batchNode = batchNode;
     if (!batchNode) {
+        if (_batchData) {
+            _batchData->atlasIndex = -1;
+            _batchData->textureAtlas = nullptr;
+        }
         _recursiveDirty = false;
         setDirty(false);
         updateQuadPositions();

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 #include "kite/2d/Node.h"
@@ -17,6 +18,7 @@ namespace kite {
 class SpriteBatchNode;
 class SpriteFrame;
 class Texture2D;
+class TextureAtlas;
 
 // 2 x 2 RGBA8888 pixels, every byte 255: what a sprite without a texture draws.
 extern const unsigned char kt_2x2_white_image[16];
@@ -68,8 +70,15 @@ public:
 
     // Null outside a batch node, which is every sprite here: nothing makes batch nodes.
     virtual SpriteBatchNode* getBatchNode() const { return _batchNode; }
-    // Null leaves the batch: the quad is placed again from the offset and the rectangle.
+    // Null leaves the batch: no atlas and no index in it, and the quad is placed again from the
+    // offset and the rectangle.
     virtual void setBatchNode(SpriteBatchNode* batchNode);
+    // The batch node's atlas (not retained) and the sprite's quad in it; null and -1 outside a
+    // batch node.
+    TextureAtlas* getTextureAtlas() const;
+    void setTextureAtlas(TextureAtlas* textureAtlas);
+    ssize_t getAtlasIndex() const;
+    void setAtlasIndex(ssize_t atlasIndex);
     virtual bool isDirty() const { return _dirty; }
     virtual void setDirty(bool dirty) { _dirty = dirty; }
     // Marks this sprite's children for sorting, and each sprite above it, whose order in a
@@ -154,6 +163,12 @@ private:
     Vec2 _offsetPosition;
     Vec2 _unflippedOffsetPositionFromCenter;
     bool _opacityModifyRGB = false;
+
+    // What only drawing through a batch node uses, made on first use: it stays out of the
+    // fields every frame reads, and a sprite outside a batch node has none.
+    struct BatchData;
+    BatchData& batchData();
+    std::unique_ptr<BatchData> _batchData;
 };
 
 }  // namespace kite

@@ -8,6 +8,7 @@
 
 #include "kite/2d/ActionManager.h"
 #include "kite/2d/AnimationCache.h"
+#include "kite/2d/DrawPrimitives.h"
 #include "kite/2d/FontFNT.h"
 #include "kite/2d/FontFreeType.h"
 #include "kite/2d/LabelAtlas.h"
@@ -630,6 +631,7 @@ void Director::reset() {
     releaseStatsLabels();
     FontFNT::purgeCachedData();
     FontFreeType::shutdownFreeType();
+    DrawPrimitives::free();
     purgeCaches();
 }
 

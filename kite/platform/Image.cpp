@@ -448,6 +448,12 @@ bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
 
 bool Image::initWithFileData(const std::string& fullPath) {
     _filePath = fullPath;
+    const long fileBytes = FileUtils::getInstance()->getFileSize(fullPath);
+    if (fileBytes > 0 && static_cast<uint64_t>(fileBytes) > MAX_FILE_BYTES) {
+        log("Image: \"%s\" is %ld bytes, more than the %llu of any image it can decode; not read",
+            fullPath.c_str(), fileBytes, static_cast<unsigned long long>(MAX_FILE_BYTES));
+        return false;
+    }
     const Data data = FileUtils::getInstance()->getDataFromFile(fullPath);
     if (data.isNull()) {
         log("Image: \"%s\" is missing or empty", fullPath.c_str());

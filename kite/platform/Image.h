@@ -35,6 +35,12 @@ public:
     static constexpr uint64_t MAX_SIDE = 32768;
     static constexpr uint64_t MAX_PIXELS = uint64_t{1} << 28;
     static bool isWithinSizeLimits(uint64_t width, uint64_t height);
+    // The widest pixels a decoder reads: four 16-bit samples (PNG, TIFF).
+    static constexpr uint64_t MAX_BYTES_PER_PIXEL = 8;
+    // Room for what a file holds besides its pixels: headers, chunk framing, metadata.
+    static constexpr uint64_t MAX_FILE_OVERHEAD = uint64_t{64} << 20;
+    // An image file larger than the decoders could accept is refused before it is read.
+    static constexpr uint64_t MAX_FILE_BYTES = MAX_PIXELS * MAX_BYTES_PER_PIXEL + MAX_FILE_OVERHEAD;
 
     Image();
     ~Image() override;

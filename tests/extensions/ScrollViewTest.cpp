@@ -370,6 +370,24 @@ TEST_F(ScrollViewTest, OnlyTouchesInAVisibleViewRectangleAreClaimedAndAtMostThre
     EXPECT_FALSE(view->isDragging());
 }
 
+TEST_F(ScrollViewTest, HasVisibleParentsAsksEveryAncestorAndNotTheViewItself) {
+    kite::Node* holder = kite::Node::create();
+    ScrollView* inner = ScrollView::create(Size(50, 50));
+    holder->addChild(inner);
+    view->addChild(holder);
+    EXPECT_TRUE(inner->hasVisibleParents());
+    inner->setVisible(false);
+    EXPECT_TRUE(inner->hasVisibleParents());
+    inner->setVisible(true);
+    for (kite::Node* ancestor : {holder, view->getContainer(), static_cast<kite::Node*>(view),
+                                 static_cast<kite::Node*>(scene)}) {
+        ancestor->setVisible(false);
+        EXPECT_FALSE(inner->hasVisibleParents()) << ancestor->getDescription();
+        ancestor->setVisible(true);
+    }
+    EXPECT_TRUE(ScrollView::create()->hasVisibleParents()) << "a view without a parent";
+}
+
 TEST_F(ScrollViewTest, ADragMovesTheContainerOnlyAlongTheViewsDirection) {
     view->setContentSize(Size(600, 600));  // room on both axes: minimum offset (-400, -500)
     struct Case {

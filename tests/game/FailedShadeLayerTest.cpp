@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "game/RemindLayer.h"
 #include "tests/game/ShadeLayerFixture.h"
 
@@ -185,8 +189,29 @@ protected:
             at(0.7f, 1 / 1.7f),
             kite_test::texelAt(w / 2, inScaledMenu(0.46f), 280, 72, 196, 25, s),
             kite_test::texelAt(w / 2, inScaledMenu(0.38f), 280, 72, 20, 36, s),
-            kite_test::texelAt(w / 2, 0.15f * h, 500, 100, 20, 50, 0.7f * s),
+            kite_test::texelAt(w / 2, 0.15f * h, 500, 48, 20, 24, 0.7f * s),
         });
+    }
+
+    // The rows of the dimmed background between the cost notice and the "Levels" button above
+    // it, up the screen's middle, where the pill-shaped button reaches lowest.
+    int rowsBetweenTheNoticeAndTheLevelsButton() {
+        const int x = static_cast<int>(director()->getVisibleSize().width / 2);
+        const int from = static_cast<int>(0.15f * director()->getVisibleSize().height);
+        const int to = static_cast<int>(inScaledMenu(0.38f));
+        std::vector<std::pair<int, int>> column;
+        for (int y = from; y <= to; ++y) {
+            column.emplace_back(x, y);
+        }
+        const std::vector<Pixel> drawn = drawnPixels(column);
+        const auto dim = [](const Pixel& p) { return kite_test::near(p, kDim, 3); };
+        const auto gapStart = std::find_if(drawn.begin(), drawn.end(), dim);
+        if (gapStart == drawn.end()) {
+            return 0;  // the notice runs into the button
+        }
+        const auto gapEnd = std::find_if_not(gapStart, drawn.end(), dim);
+        EXPECT_NE(gapEnd, drawn.end()) << "no button above the notice";
+        return static_cast<int>(gapEnd - gapStart);
     }
 };
 
@@ -199,6 +224,7 @@ TEST_P(FailedShadeLayerScreens, FailureShowsThePriceOfARestartScreens) {
     EXPECT_TRUE(kite_test::near(drawn[4], kRestartFlag, 10)) << drawn[4];
     EXPECT_TRUE(kite_test::near(drawn[5], kLevelsOrange)) << drawn[5];
     EXPECT_TRUE(kite_test::near(drawn[6], kNotice)) << drawn[6];
+    EXPECT_GE(rowsBetweenTheNoticeAndTheLevelsButton(), 8);
     screenshot("overlay-failed");
 }
 

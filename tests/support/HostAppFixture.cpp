@@ -58,7 +58,7 @@ void HostAppFixture::tap(float x, float y) {
     touch(host::TouchPhase::Ended, x, y);
 }
 
-std::vector<Pixel> HostAppFixture::drawnPixels(std::initializer_list<std::pair<int, int>> points) {
+std::vector<Pixel> HostAppFixture::drawnPixels(const std::vector<std::pair<int, int>>& points) {
     _grabbed.clear();
     for (const auto& at : points) {
         _grabbed[at] = Pixel{1, 2, 3, 4};

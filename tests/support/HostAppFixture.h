@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
@@ -38,7 +37,7 @@ protected:
 
     // Draws one frame and answers the pixels at the points (GL's bottom-left origin), read
     // after the frame's drawing.
-    std::vector<Pixel> drawnPixels(std::initializer_list<std::pair<int, int>> points);
+    std::vector<Pixel> drawnPixels(const std::vector<std::pair<int, int>>& points);
     Pixel drawnPixel(int x, int y) { return drawnPixels({{x, y}}).front(); }
 
     // The scene running since launch.

@@ -170,9 +170,11 @@ def pictures(lvls):
     # failure overlay
     add("shibai/blackBG.png", lambda: dim((16, 20, 52), 170))
     add("shibai/shibaiSP.png", lambda: ui.banner(460, 130, BLUE, "Oh no!", 58))
-    add("shibai/xiaohaoSP.png", lambda: ui.card(500, 100, [
-        [T("Not a save point:", 28, INK, 0)],
-        [T("retry costs", 28, INK, 0), I(icons.flag, 34), T("1", 30, RED, 0)]]))
+    # One line, low enough to stay clear of the "Levels" button at its place (0.15 h) and scale
+    # (0.7 s): the menu is scaled about the screen's middle, which on the tablet brings the
+    # button down to about 0.21 h, just above the card.
+    add("shibai/xiaohaoSP.png", lambda: ui.card(500, 48, [
+        [T("Not a save point: retry costs", 28, INK, 0), I(icons.flag, 30), T("1", 30, RED, 0)]]))
     pair("shibai/restartBtn.png", "shibai/selectedRestartBtn.png", 280, 72, BLUE,
          [I(icons.restart, 38), T("Retry", 36), I(icons.flag, 30), T("-1", 28)])
     pair("shibai/restartBtn1.png", "shibai/selectedRestartBtn1.png", 280, 72, BLUE,

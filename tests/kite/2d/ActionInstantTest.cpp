@@ -4,6 +4,7 @@
 #include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
 #include "kite/base/PoolManager.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TrackedRef.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,16 @@ namespace {
 using kite::CallFunc;
 using kite::CallFuncN;
 using kite::Node;
+
+// What the selector callbacks call.
+class Receiver : public kite::Ref {
+public:
+    void called() { ++calls; }
+    void calledWith(Node* node) { nodes.push_back(node); }
+
+    int calls = 0;
+    std::vector<Node*> nodes;
+};
 
 class ActionInstantTest : public ::testing::Test {
 protected:
@@ -75,6 +86,39 @@ TEST_F(ActionInstantTest, ACallbackHoldsItsObjectAndSharesItWithItsClones) {
     EXPECT_TRUE(gone.empty());
     copy->release();
     EXPECT_EQ(gone, std::vector<std::string>{"owner"});
+}
+
+TEST_F(ActionInstantTest, ASelectorIsCalledOnItsTargetAndItsClonesCallTheSame) {
+    Receiver receiver;
+    CallFunc* plain = CallFunc::create(&receiver, kite::callFuncSelector(&Receiver::called));
+    CallFuncN* withNode =
+        CallFuncN::create(&receiver, kite::callFuncNSelector(&Receiver::calledWith));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(withNode, nullptr);
+    const std::vector<CallFunc*> actions{plain, plain->clone(), plain->reverse(), withNode,
+                                         withNode->clone()};
+    for (CallFunc* action : actions) {
+        manager->addAction(action, node, false);
+    }
+    manager->update(0.0f);
+    EXPECT_EQ(receiver.calls, 3);
+    EXPECT_EQ(receiver.nodes, (std::vector<Node*>{node, node}));
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    // The actions are done and gone: they held the receiver while they lived.
+    EXPECT_EQ(receiver.getReferenceCount(), 1u);
+}
+
+TEST_F(ActionInstantTest, ASelectorWithoutItsTargetOrATargetWithoutItsSelectorIsRefused) {
+    Receiver receiver;
+    kite_test::LogCapture log;
+    EXPECT_EQ(CallFunc::create(nullptr, kite::callFuncSelector(&Receiver::called)), nullptr);
+    EXPECT_EQ(CallFunc::create(&receiver, nullptr), nullptr);
+    EXPECT_EQ(CallFuncN::create(nullptr, kite::callFuncNSelector(&Receiver::calledWith)), nullptr);
+    EXPECT_TRUE(log.contains("CallFunc: refused a selector callback without a target"))
+        << log.text();
+    EXPECT_TRUE(log.contains("CallFunc: refused a selector callback without a selector"));
+    EXPECT_TRUE(log.contains("CallFuncN: refused a selector callback without a target"));
+    EXPECT_EQ(receiver.getReferenceCount(), 1u);
 }
 
 }  // namespace

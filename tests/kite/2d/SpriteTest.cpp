@@ -18,6 +18,7 @@
 #include "kite/platform/Image.h"
 #include "kite/renderer/Renderer.h"
 #include "kite/renderer/Texture2D.h"
+#include "kite/renderer/TextureAtlas.h"
 #include "kite/renderer/TextureCache.h"
 #include "tests/kite/platform/ImageTestFiles.h"
 #include "tests/support/LogCapture.h"
@@ -383,6 +384,29 @@ TEST_F(SpriteTest, ASpriteOutsideABatchKeepsItsDirtyMarks) {
     expectXY(sprite->getQuad().tr, 8, 4);
     sprite->setRotation(45);
     EXPECT_TRUE(sprite->isDirty());
+}
+
+TEST_F(SpriteTest, LeavingABatchForgetsTheAtlasAndTheIndexInIt) {
+    Sprite* sprite = Sprite::createWithTexture(texture(8, 4, true));
+    EXPECT_EQ(sprite->getTextureAtlas(), nullptr);
+    EXPECT_EQ(sprite->getAtlasIndex(), -1);
+
+    kite::RefPtr<kite::TextureAtlas> atlas =
+        kite::RefPtr<kite::TextureAtlas>::adopt(new kite::TextureAtlas());
+    sprite->setTextureAtlas(atlas);
+    sprite->setAtlasIndex(5);
+    EXPECT_EQ(sprite->getTextureAtlas(), atlas.get());
+    EXPECT_EQ(sprite->getAtlasIndex(), 5);
+    EXPECT_EQ(atlas->getReferenceCount(), 1u) << "the batch node keeps the atlas, not the sprite";
+
+    sprite->setBatchNode(nullptr);
+    EXPECT_EQ(sprite->getTextureAtlas(), nullptr);
+    EXPECT_EQ(sprite->getAtlasIndex(), -1);
+
+    // Initialisation leaves the batch too.
+    sprite->setAtlasIndex(2);
+    ASSERT_TRUE(sprite->initWithTexture(texture(8, 4, true)));
+    EXPECT_EQ(sprite->getAtlasIndex(), -1);
 }
 
 TEST_F(SpriteTest, AReorderMarkClimbsThroughTheSpritesAbove) {

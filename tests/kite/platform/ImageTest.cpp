@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstring>
 
 #include "tests/kite/platform/FileUtilsFixture.h"
 #include "tests/kite/platform/ImageTestSupport.h"
+#include "tests/support/LaunchedApp.h"
 
 using kite::Image;
 using PF = kite::Texture2D::PixelFormat;
@@ -446,6 +448,27 @@ TEST_F(ImageFileTest, MissingOrEmptyFilesFailWithALogLine) {
     EXPECT_FALSE(image->initWithImageFileThreadSafe(resources().at("missing.png")));
     EXPECT_TRUE(log.contains("is missing or empty"));
     EXPECT_EQ(image->getData(), nullptr);
+}
+
+// A PNG header followed by a hole (a sparse file, so the test writes almost nothing) that makes
+// the file larger than any image the decoders accept; reading it whole would take gigabytes.
+TEST_F(ImageFileTest, AFileLargerThanAnyDecodableImageIsRefusedUnread) {
+    const Bytes png = writePng(pngSpec(PNG_COLOR_TYPE_RGB, 8, 3));
+    const std::string fullPath = resource("huge.png", std::string(png.begin(), png.end()));
+    ASSERT_EQ(truncate(fullPath.c_str(), static_cast<off_t>(Image::MAX_FILE_BYTES + 1)), 0);
+    files->setSearchPaths({resources().path()});
+    const long peakBefore = LaunchedApp::peakResidentKiB();
+
+    LogCapture log;
+    ImagePtr byName(new Image());
+    EXPECT_FALSE(byName->initWithImageFile("huge.png"));
+    ImagePtr byPath(new Image());
+    EXPECT_FALSE(byPath->initWithImageFileThreadSafe(fullPath));
+    EXPECT_TRUE(log.contains("huge.png\" is " + std::to_string(Image::MAX_FILE_BYTES + 1) +
+                             " bytes, more than the " + std::to_string(Image::MAX_FILE_BYTES)))
+        << log.text();
+    EXPECT_LT(LaunchedApp::peakResidentKiB() - peakBefore, 64 * 1024);
+    EXPECT_EQ(byPath->getData(), nullptr);
 }
 
 }  // namespace

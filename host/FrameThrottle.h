@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+namespace host {
+
+// Keeps at most two frames in flight on a GL surface: before a frame is submitted, waits until
+// the one before the last has been drawn. Where a swap never waits (an off-screen surface, or
+// a software rasteriser slower than the frames come) the driver would otherwise queue every
+// frame's drawing, and memory would grow without bound. Waits on an EGL fence where the driver
+// has one; without one, an off-screen surface finishes each frame before it is submitted, and a
+// window is left to its driver's swap.
+class FrameThrottle {
+public:
+    enum class Wait { Fence, Finish, None };
+
+    // Made with the surface's context current.
+    explicit FrameThrottle(bool offscreen);
+    ~FrameThrottle();
+
+    FrameThrottle(const FrameThrottle&) = delete;
+    FrameThrottle& operator=(const FrameThrottle&) = delete;
+
+    // How frames are held back on this surface.
+    Wait wait() const;
+
+    // Around each swap, with the drawing context current.
+    void beforeSubmit();
+    void afterSubmit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace host
