@@ -238,11 +238,15 @@ TEST_F(UserDefaultTest, SurvivesBeingKilledAtAnyMomentWhileWriting) {
         if (child == 0) {
             UserDefault* defaults = UserDefault::getInstance();
             const std::string padding(4000, 'p');
-            // Start-up (slow under sanitizers) is not what is tested: the clock starts here.
-            (void)!::write(ready[1], "r", 1);
             for (int n = first;; ++n) {
                 for (const std::string& key : keys) {
                     defaults->setIntegerForKey(key.c_str(), n);
+                    // The clock starts once a first value is on disk: start-up and a slow first
+                    // sync (under sanitizers, on a loaded machine) could otherwise outlast the
+                    // pause in every round, and no round would kill a writer that had written.
+                    if (n == first && key == keys.front()) {
+                        (void)!::write(ready[1], "r", 1);
+                    }
                 }
                 defaults->setStringForKey("padding", padding + std::to_string(n));
             }
