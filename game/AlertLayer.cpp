@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "game/GameNames.h"
 #include "game/GameScene.h"
 #include "game/Overlay.h"
 #include "game/ProgressRows.h"
@@ -59,7 +60,7 @@ void AlertLayer::menuConfirmCallback(kite::Ref*) {
     retain();
     autorelease();
     removeFromParent();
-    overlay::post(this, "alertUI");
+    overlay::post(this, names::kAlertEvent);
 }
 
 void AlertLayer::menuCancelCallback(kite::Ref*) {
@@ -67,8 +68,8 @@ void AlertLayer::menuCancelCallback(kite::Ref*) {
     autorelease();
     removeFromParent();
     kite::UserDefault* defaults = kite::UserDefault::getInstance();
-    const int level = lastSavePointBefore(defaults->getIntegerForKey("comeInLevel"));
-    defaults->setIntegerForKey("comeInLevel", level);
+    const int level = lastSavePointBefore(defaults->getIntegerForKey(names::kComeInLevel));
+    defaults->setIntegerForKey(names::kComeInLevel, level);
     kite::Director::getInstance()->replaceScene(GameScene::createScene());
 }
 
@@ -80,7 +81,7 @@ int AlertLayer::lastSavePointBefore(int level) {
     }
     while (level > 2) {
         --level;
-        if (progress::boolField(progress::levelRow(level), "isFile")) {
+        if (progress::boolField(progress::levelRow(level), names::kSavePoint)) {
             return level;
         }
     }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "game/DataUtil.h"
+#include "game/GameNames.h"
 #include "game/Overlay.h"
 #include "game/ProgressRows.h"
 #include "game/RemindLayer.h"
@@ -28,8 +29,8 @@ bool FailedShadeLayer::init() {
     const float s = screen.scale;
     _visibleSize = screen.size;
 
-    _level = kite::UserDefault::getInstance()->getIntegerForKey("cLevel");
-    _isFile = progress::boolField(progress::levelRow(_level), "isFile");
+    _level = kite::UserDefault::getInstance()->getIntegerForKey(names::kCurrentLevel);
+    _isFile = progress::boolField(progress::levelRow(_level), names::kSavePoint);
 
     overlay::addPicture(this, "shibai/shibaiSP.png", kite::Vec2(w / 2, 0.76f * h), s, 2);
     // Always unlit: a lost level earns nothing.
@@ -73,10 +74,10 @@ void FailedShadeLayer::menuRestartCallback(kite::Ref*) {
     director->resume();
     if (_isFile) {
         removeFromParent();
-        overlay::post(this, "failedUI");
+        overlay::post(this, names::kRestartEvent);
         return;
     }
-    const int props = progress::countField(progress::propRow(), "fileProp");
+    const int props = progress::countField(progress::propRow(), names::kFileProp);
     if (props < 1) {
         director->pause();
         showReminder();
@@ -84,21 +85,21 @@ void FailedShadeLayer::menuRestartCallback(kite::Ref*) {
     }
     removeFromParent();
     progress::spendSavePoint(_level, props - 1);
-    overlay::post(this, "failedUI");
+    overlay::post(this, names::kRestartEvent);
 }
 
 void FailedShadeLayer::menuSelectLevelCallback(kite::Ref*) {
     retain();
     autorelease();
     kite::Director::getInstance()->resume();
-    DataUtil::updateIsFileData(true,
-                               kite::UserDefault::getInstance()->getIntegerForKey("comeInLevel"));
+    DataUtil::updateIsFileData(
+        true, kite::UserDefault::getInstance()->getIntegerForKey(names::kComeInLevel));
     removeFromParent();
-    overlay::post(this, "backSelectLevel");
+    overlay::post(this, names::kBackEvent);
 }
 
 void FailedShadeLayer::showReminder() {
-    if (getChildByName("remindLayer")) {
+    if (getChildByName(names::kRemindLayer)) {
         return;
     }
     RemindLayer* reminder = RemindLayer::create();
@@ -106,7 +107,7 @@ void FailedShadeLayer::showReminder() {
         return;
     }
     if (reminder->init()) {
-        addChild(reminder, 100, "remindLayer");
+        addChild(reminder, names::kOverlayZ, names::kRemindLayer);
     } else {
         kite::log("提示层初始化失败");
     }

@@ -9,6 +9,7 @@
 
 #include "game/DataUtil.h"
 #include "game/FailedShadeLayer.h"
+#include "game/GameNames.h"
 #include "game/LevelData.h"
 #include "game/PauseLayer.h"
 #include "game/Pictures.h"
@@ -47,12 +48,6 @@ namespace {
 // The level being played.
 int cLevel = 1;
 
-constexpr const char* kNextLevelEvent = "succeefulUI";
-constexpr const char* kRestartEvent = "failedUI";
-constexpr const char* kBackEvent = "backSelectLevel";
-constexpr const char* kSucceedLayer = "succeedLayer";
-constexpr const char* kFailedLayer = "failedLayer";
-
 constexpr int kClockStart = 60;
 constexpr int kShapeCount = 6;
 constexpr int kSlotCount = 9;
@@ -65,8 +60,6 @@ constexpr int kPointerSwingTag = 1000;
 constexpr int kGuideSwingTag = 2000;
 constexpr int kSwingNodeTag = 1;
 constexpr int kBarTag = 2;
-constexpr int kOverlayZ = 100;
-constexpr int kPauseZ = 3;
 constexpr int kRevealedZ = 3;
 constexpr float kRevealFailureDelay = 1.0f;
 constexpr float kTimeOutFailureDelay = 1.5f;
@@ -171,9 +164,9 @@ GameScene* GameScene::create() {
 
 GameScene::~GameScene() {
     if (kite::EventDispatcher* dispatcher = getEventDispatcher()) {
-        dispatcher->removeCustomEventListeners(kNextLevelEvent);
-        dispatcher->removeCustomEventListeners(kRestartEvent);
-        dispatcher->removeCustomEventListeners(kBackEvent);
+        dispatcher->removeCustomEventListeners(names::kNextLevelEvent);
+        dispatcher->removeCustomEventListeners(names::kRestartEvent);
+        dispatcher->removeCustomEventListeners(names::kBackEvent);
     }
 }
 
@@ -215,11 +208,11 @@ bool GameScene::init() {
     timeLeft = kClockStart;
 
     kite::UserDefault* defaults = kite::UserDefault::getInstance();
-    cLevel = defaults->getIntegerForKey("comeInLevel");
-    defaults->setIntegerForKey("cLevel", cLevel);
+    cLevel = defaults->getIntegerForKey(names::kComeInLevel);
+    defaults->setIntegerForKey(names::kCurrentLevel, cLevel);
 
     const kite::ValueMap prop = progress::propRow();
-    helpCount = progress::countField(prop, "helpProp");
+    helpCount = progress::countField(prop, names::kHelpProp);
     addButtons();
 
     ring = makeSprite(isEarly(cLevel) ? "gamescene/quan.png" : "gamescene/quan3.png");
@@ -252,7 +245,7 @@ bool GameScene::init() {
     scheduleUpdate();
 
     addAimingNodes();
-    ringsLeft = progress::countField(prop, "circleProp");
+    ringsLeft = progress::countField(prop, names::kRingProp);
     addRingCount();
     addPictures();
     checkHiddenPictures();
@@ -441,9 +434,9 @@ void GameScene::addListeners() {
     const struct {
         const char* name;
         void (GameScene::*handler)(kite::EventCustom*);
-    } events[] = {{kNextLevelEvent, &GameScene::setNextLevelPicture},
-                  {kRestartEvent, &GameScene::resetGame},
-                  {kBackEvent, &GameScene::backSelectLevel}};
+    } events[] = {{names::kNextLevelEvent, &GameScene::setNextLevelPicture},
+                  {names::kRestartEvent, &GameScene::resetGame},
+                  {names::kBackEvent, &GameScene::backSelectLevel}};
     for (const auto& event : events) {
         auto handler = event.handler;
         dispatcher->addEventListenerWithFixedPriority(
@@ -470,13 +463,13 @@ void GameScene::setNextLevelPicture(kite::EventCustom* event) {
     const int shape = kite::random<int>(1, kShapeCount);
     const kite::ValueMap shapeSlots = shapeRecord(shape);
     cLevel += 1;
-    kite::UserDefault::getInstance()->setIntegerForKey("cLevel", cLevel);
+    kite::UserDefault::getInstance()->setIntegerForKey(names::kCurrentLevel, cLevel);
     reloadLevel(shape, shapeSlots);
 }
 
 void GameScene::resetGame(kite::EventCustom*) {
     timeLeft = kClockStart;
-    setRingsLeft(progress::countField(progress::propRow(), "circleProp"));
+    setRingsLeft(progress::countField(progress::propRow(), names::kRingProp));
     canThrow = true;
     lastRingRevealed = false;
     kite::Director::getInstance()->resume();
@@ -712,7 +705,7 @@ void GameScene::removeFoundPictures() {
 void GameScene::enterIntoFailedUI() {
     const bool spent = ringsLeft <= 0 || timeLeft <= 0;
     // A won level stays won, even when its time runs out in the same frame.
-    if (!spent || getChildByName(kFailedLayer) || getChildByName(kSucceedLayer)) {
+    if (!spent || getChildByName(names::kFailedLayer) || getChildByName(names::kSucceedLayer)) {
         return;
     }
     removeFoundPictures();
@@ -723,12 +716,12 @@ void GameScene::enterIntoFailedUI() {
         return;
     }
     overlay->init();
-    addChild(overlay, kOverlayZ, kFailedLayer);
+    addChild(overlay, names::kOverlayZ, names::kFailedLayer);
     overlay->release();
 }
 
 void GameScene::enterIntoSucceedUI() {
-    if (!hiddenPictures.empty() || getChildByName(kSucceedLayer) || !ringAtHome) {
+    if (!hiddenPictures.empty() || getChildByName(names::kSucceedLayer) || !ringAtHome) {
         return;
     }
     removeFoundPictures();
@@ -741,7 +734,7 @@ void GameScene::enterIntoSucceedUI() {
         return;
     }
     overlay->init();
-    addChild(overlay, kOverlayZ, kSucceedLayer);
+    addChild(overlay, names::kOverlayZ, names::kSucceedLayer);
     overlay->release();
     kite::log("%%%%%%%%%%%%");
 }
@@ -756,7 +749,7 @@ void GameScene::menuHelpCallback(kite::Ref*) {
         --helpCount;
         helpActive = true;
         dottedLine->setVisible(true);
-        DataUtil::updatePropData("helpProp", helpCount);
+        DataUtil::updatePropData(names::kHelpProp, helpCount);
         setLabel(helpLabel, countText(helpCount));
         return;
     }
@@ -775,7 +768,7 @@ void GameScene::menuPauseCallback(kite::Ref*) {
         return;
     }
     overlay->init();
-    addChild(overlay, kPauseZ);
+    addChild(overlay, names::kPauseZ);
     overlay->release();
 }
 
@@ -787,7 +780,7 @@ void GameScene::onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Event*
     }
     if (!exitSign) {
         exitSign = true;
-        scheduleOnce(kite::scheduleSelector(&GameScene::CloseExitSign), 5.0f);
+        scheduleOnce(kite::scheduleSelector(&GameScene::CloseExitSign), names::kExitWindowSeconds);
         return;
     }
     menuCloseCallback(this);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "game/GameNames.h"
 #include "game/Overlay.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
@@ -56,5 +57,5 @@ void PauseLayer::menuSelectLevelCallback(kite::Ref*) {
     autorelease();
     removeFromParent();
     kite::Director::getInstance()->resume();
-    overlay::post(this, "backSelectLevel");
+    overlay::post(this, names::kBackEvent);
 }

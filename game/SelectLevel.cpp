@@ -8,6 +8,7 @@
 #include "extensions/ScrollView.h"
 #include "game/AlertLayer.h"
 #include "game/DataUtil.h"
+#include "game/GameNames.h"
 #include "game/GameScene.h"
 #include "game/Pictures.h"
 #include "game/ProgressRows.h"
@@ -32,11 +33,8 @@
 
 namespace {
 
-constexpr const char* kAlertEvent = "alertUI";
-constexpr const char* kShopEvent = "shopUI";
 constexpr const char* kSavePointButton = "selectlevel/fileLevelButton.png";
 constexpr float kPageScrollSeconds = 0.3f;
-constexpr float kExitSignSeconds = 5.0f;
 // A shorter horizontal drag only snaps the pager back to its page.
 constexpr float kSwipeThreshold = 20.0f;
 
@@ -107,8 +105,8 @@ SelectLevel* SelectLevel::create() {
 
 SelectLevel::~SelectLevel() {
     kite::EventDispatcher* dispatcher = director()->getEventDispatcher();
-    dispatcher->removeCustomEventListeners(kAlertEvent);
-    dispatcher->removeCustomEventListeners(kShopEvent);
+    dispatcher->removeCustomEventListeners(names::kAlertEvent);
+    dispatcher->removeCustomEventListeners(names::kShopEvent);
 }
 
 bool SelectLevel::init() {
@@ -183,9 +181,9 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
     const kite::ValueMap data = progress::levelRow(level);
     // The last page has no rows yet; a level whose row cannot be read stays locked.
     const bool lastPage = page == kPageCount - 1;
-    const bool locked = lastPage || progress::boolField(data, "isSuo", true);
-    const int stars = lastPage ? 0 : progress::intField(data, "starNum");
-    const bool saveFlag = progress::boolField(data, "isFile", false);
+    const bool locked = lastPage || progress::boolField(data, names::kLocked, true);
+    const int stars = lastPage ? 0 : progress::intField(data, names::kStars);
+    const bool saveFlag = progress::boolField(data, names::kSavePoint, false);
 
     const bool reversed = row == 1;
     const float buttonX = reversed ? 3 * w / 4 - (w / 4) * col : (w / 4) * (col + 1);
@@ -257,7 +255,8 @@ void SelectLevel::addStars(kite::Node* content, const kite::Vec2& button, int st
 }
 
 void SelectLevel::openOnPage() {
-    currentPage = pageOfLevel(kite::UserDefault::getInstance()->getIntegerForKey("comeInLevel"));
+    currentPage =
+        pageOfLevel(kite::UserDefault::getInstance()->getIntegerForKey(names::kComeInLevel));
     scrollView->setContentOffset(kite::Vec2(-visibleSize.width * currentPage, 0), false);
 }
 
@@ -287,8 +286,9 @@ void SelectLevel::addTopBar() {
 
 void SelectLevel::showPropCounts() {
     const kite::ValueMap props = progress::propRow();
-    const std::pair<kite::LabelAtlas*, const char*> counters[] = {
-        {fileLabel, "fileProp"}, {helpLabel, "helpProp"}, {ringLabel, "circleProp"}};
+    const std::pair<kite::LabelAtlas*, const char*> counters[] = {{fileLabel, names::kFileProp},
+                                                                  {helpLabel, names::kHelpProp},
+                                                                  {ringLabel, names::kRingProp}};
     for (const auto& [label, name] : counters) {
         if (label) {
             label->setString(kite::StringUtils::format(":%d", progress::countField(props, name)));
@@ -380,11 +380,13 @@ void SelectLevel::addListeners() {
 
     dispatcher->addEventListenerWithFixedPriority(
         kite::EventListenerCustom::create(
-            kAlertEvent, [this](kite::EventCustom* event) { menuIsFileBttonCallback(event); }),
+            names::kAlertEvent,
+            [this](kite::EventCustom* event) { menuIsFileBttonCallback(event); }),
         1);
     dispatcher->addEventListenerWithFixedPriority(
         kite::EventListenerCustom::create(
-            kShopEvent, [this](kite::EventCustom* event) { callBackPropNumberChange(event); }),
+            names::kShopEvent,
+            [this](kite::EventCustom* event) { callBackPropNumberChange(event); }),
         1);
 }
 
@@ -451,11 +453,11 @@ void SelectLevel::scrollToCurrentPage() {
 
 void SelectLevel::menuLevelButtonCallback(kite::Ref* sender, int level, bool locked, bool) {
     director()->resume();
-    kite::UserDefault::getInstance()->setIntegerForKey("comeInLevel", level);
+    kite::UserDefault::getInstance()->setIntegerForKey(names::kComeInLevel, level);
     if (locked) {
         return;
     }
-    if (progress::boolField(progress::levelRow(level), "isFile", false)) {
+    if (progress::boolField(progress::levelRow(level), names::kSavePoint, false)) {
         enterLevel();
         return;
     }
@@ -466,8 +468,8 @@ void SelectLevel::menuLevelButtonCallback(kite::Ref* sender, int level, bool loc
 }
 
 void SelectLevel::alertIsFileFunction() {
-    if (!getChildByName("alertLayer")) {
-        openOverlay(AlertLayer::create(), "alertLayer");
+    if (!getChildByName(names::kAlertLayer)) {
+        openOverlay(AlertLayer::create(), names::kAlertLayer);
     }
 }
 
@@ -476,7 +478,7 @@ void SelectLevel::openOverlay(kite::Layer* overlay, const std::string& name) {
         return;
     }
     if (overlay->init()) {
-        addChild(overlay, 100, name);
+        addChild(overlay, names::kOverlayZ, name);
     } else {
         kite::log("%s 初始化失败", name.c_str());
     }
@@ -484,11 +486,11 @@ void SelectLevel::openOverlay(kite::Layer* overlay, const std::string& name) {
 }
 
 void SelectLevel::menuIsFileBttonCallback(kite::EventCustom*) {
-    const int level = kite::UserDefault::getInstance()->getIntegerForKey("comeInLevel");
-    const int saveProps = progress::countField(progress::propRow(), "fileProp");
+    const int level = kite::UserDefault::getInstance()->getIntegerForKey(names::kComeInLevel);
+    const int saveProps = progress::countField(progress::propRow(), names::kFileProp);
     if (saveProps <= 0) {
-        if (!getChildByName("remindLayer")) {
-            openOverlay(RemindLayer::create(), "remindLayer");
+        if (!getChildByName(names::kRemindLayer)) {
+            openOverlay(RemindLayer::create(), names::kRemindLayer);
         }
         return;
     }
@@ -552,7 +554,7 @@ void SelectLevel::onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Even
     }
     // Armed for five seconds; a second press in that time quits.
     exitSign = true;
-    scheduleOnce(kite::scheduleSelector(&SelectLevel::CloseExitSign), kExitSignSeconds);
+    scheduleOnce(kite::scheduleSelector(&SelectLevel::CloseExitSign), names::kExitWindowSeconds);
 }
 
 void SelectLevel::CloseExitSign(float) {

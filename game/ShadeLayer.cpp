@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "game/GameNames.h"
 #include "game/Overlay.h"
 #include "game/Pictures.h"
 #include "game/ProgressRows.h"
@@ -41,13 +42,13 @@ bool ShadeLayer::init() {
     overlay::addPicture(this, "guoguan/guoguanSP.png", kite::Vec2(w / 2, 0.76f * h), s, 2);
     overlay::addDimming(this, "guoguan/blackBG.png", screen.size);
 
-    _level = kite::UserDefault::getInstance()->getIntegerForKey("cLevel");
+    _level = kite::UserDefault::getInstance()->getIntegerForKey(names::kCurrentLevel);
     const kite::ValueMap row = progress::levelRow(_level);
 
     overlay::addPicture(this, "guoguan/yongshi.png", kite::Vec2(0.43f * w, 0.46f * h), s, 2);
-    addTime(progress::intField(row, "useTime"));
+    addTime(progress::intField(row, names::kTimeUsed));
     overlay::addPicture(this, "guoguan/miao.png", kite::Vec2(0.6f * w, 0.46f * h), s, 2);
-    addStars(progress::intField(row, "starNum"));
+    addStars(progress::intField(row, names::kStars));
 
     auto* next =
         kite::MenuItemImage::create("guoguan/nextLevel.png", "guoguan/selectedNextLevel.png",
@@ -108,12 +109,12 @@ void ShadeLayer::menuNextCallback(kite::Ref*) {
     if (_level >= ProgressSchema::kLevelCount) {
         kite::Director::getInstance()->resume();
         removeFromParentAndCleanup(true);
-        overlay::post(this, "backSelectLevel");
+        overlay::post(this, names::kBackEvent);
         return;
     }
-    std::string rings =
-        kite::StringUtils::format("%d", progress::countField(progress::propRow(), "circleProp"));
-    overlay::post(this, "succeefulUI", rings.data());
+    std::string rings = kite::StringUtils::format(
+        "%d", progress::countField(progress::propRow(), names::kRingProp));
+    overlay::post(this, names::kNextLevelEvent, rings.data());
     removeFromParentAndCleanup(true);
 }
 

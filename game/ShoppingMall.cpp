@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/DataUtil.h"
+#include "game/GameNames.h"
 #include "game/Overlay.h"
 #include "game/ProgressRows.h"
 #include "kite/2d/LabelAtlas.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-const char* const kFileColumn = "fileProp";
-const char* const kHelpColumn = "helpProp";
-const char* const kRingColumn = "circleProp";
 const int kRingAmount = 5;
 
 // Places are worked out in double precision and kept as floats.
@@ -68,7 +66,7 @@ bool ShoppingMall::init() {
     overlay::addPicture(this, "shop/shopBG.jpg", point(w * 0.5, h * 0.5), s, 1);
     buildMenu();
 
-    _count = kite::LabelAtlas::create(kite::StringUtils::format("%d", readCount(kFileColumn)),
+    _count = kite::LabelAtlas::create(kite::StringUtils::format("%d", readCount(names::kFileProp)),
                                       "shop/shuzi.png", 22, 94, '0');
     if (_count) {
         _count->setPosition(point(w * 0.3, h * 0.65));
@@ -127,15 +125,15 @@ kite::MenuItemImage* ShoppingMall::makeItem(const char* normal, const char* sele
 }
 
 void ShoppingMall::menuFileButtonCallback(kite::Ref*) {
-    showTab({_s1, _s3, _s9}, "shop/zuoyong.png", 0.38, kFileColumn);
+    showTab({_s1, _s3, _s9}, "shop/zuoyong.png", 0.38, names::kFileProp);
 }
 
 void ShoppingMall::menuHelpButtonCallback(kite::Ref*) {
-    showTab({_h15, _h6, _h35}, "shop/helpZuoyong.png", 0.52, kHelpColumn);
+    showTab({_h15, _h6, _h35}, "shop/helpZuoyong.png", 0.52, names::kHelpProp);
 }
 
 void ShoppingMall::menuQuanButtonCallback(kite::Ref*) {
-    showTab({_q5}, "shop/quanZuoyong.png", 0.45, kRingColumn);
+    showTab({_q5}, "shop/quanZuoyong.png", 0.45, names::kRingProp);
 }
 
 void ShoppingMall::showTab(std::initializer_list<kite::MenuItemImage*> shown,
@@ -156,15 +154,15 @@ void ShoppingMall::showTab(std::initializer_list<kite::MenuItemImage*> shown,
 }
 
 void ShoppingMall::menuBuyFileButtonCallback(kite::Ref* sender) {
-    buy(kFileColumn, static_cast<kite::Node*>(sender)->getTag());
+    buy(names::kFileProp, static_cast<kite::Node*>(sender)->getTag());
 }
 
 void ShoppingMall::menuBuyHelpButtonCallback(kite::Ref* sender) {
-    buy(kHelpColumn, static_cast<kite::Node*>(sender)->getTag());
+    buy(names::kHelpProp, static_cast<kite::Node*>(sender)->getTag());
 }
 
 void ShoppingMall::menuBuyQuanButtonCallback(kite::Ref*) {
-    buy(kRingColumn, kRingAmount);
+    buy(names::kRingProp, kRingAmount);
 }
 
 void ShoppingMall::buy(const char* column, int amount) {
@@ -181,7 +179,7 @@ void ShoppingMall::showCount(int count) {
 }
 
 void ShoppingMall::menuCloseButtonCallback(kite::Ref*) {
-    kite::EventCustom event("shopUI");
+    kite::EventCustom event(names::kShopEvent);
     getEventDispatcher()->dispatchEvent(&event);
     kite::Director* director = kite::Director::getInstance();
     director->resume();
