@@ -4,6 +4,7 @@
 
 #include "game/GameNames.h"
 #include "game/GameScene.h"
+#include "game/Layout.h"
 #include "game/Overlay.h"
 #include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
@@ -20,14 +21,14 @@ bool AlertLayer::init() {
     if (!kite::Layer::init()) {
         return false;
     }
-    const overlay::Screen screen = overlay::Screen::current();
+    const layout::Screen screen = layout::Screen::current();
     const float w = screen.size.width;
     const float h = screen.size.height;
     const float oy = screen.origin.y;
     const float s = screen.scale;
 
-    overlay::addDimming(this, "guoguan/blackBG.png", screen.size);
-    overlay::addPicture(this, "alertlayer/useFile.png", kite::Vec2(w / 2, h * 0.15f), s, 3);
+    layout::addDimming(this, "guoguan/blackBG.png", screen.size);
+    layout::addPicture(this, "alertlayer/useFile.png", screen.point(0.5f, 0.15f), s, 3);
     auto* start =
         kite::MenuItemImage::create("alertlayer/startBtn.png", "alertlayer/selectStartBtn.png",
                                     [this](kite::Ref* sender) { menuConfirmCallback(sender); });

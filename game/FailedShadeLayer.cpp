@@ -4,6 +4,7 @@
 
 #include "game/DataUtil.h"
 #include "game/GameNames.h"
+#include "game/Layout.h"
 #include "game/Overlay.h"
 #include "game/ProgressRows.h"
 #include "game/RemindLayer.h"
@@ -23,7 +24,7 @@ bool FailedShadeLayer::init() {
     if (!kite::Layer::init()) {
         return false;
     }
-    const overlay::Screen screen = overlay::Screen::current();
+    const layout::Screen screen = layout::Screen::current();
     const float w = screen.size.width;
     const float h = screen.size.height;
     const float s = screen.scale;
@@ -32,11 +33,11 @@ bool FailedShadeLayer::init() {
     _level = kite::UserDefault::getInstance()->getIntegerForKey(names::kCurrentLevel);
     _isFile = progress::boolField(progress::levelRow(_level), names::kSavePoint);
 
-    overlay::addPicture(this, "shibai/shibaiSP.png", kite::Vec2(w / 2, 0.76f * h), s, 2);
+    layout::addPicture(this, "shibai/shibaiSP.png", screen.point(0.5f, 0.76f), s, 2);
     // Always unlit: a lost level earns nothing.
-    overlay::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(0.3f * w, h / 1.7f), s, 2);
-    overlay::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(w / 2, h / 1.6f), s, 2);
-    overlay::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(0.7f * w, h / 1.7f), s, 2);
+    layout::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(0.3f * w, h / 1.7f), s, 2);
+    layout::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(w / 2, h / 1.6f), s, 2);
+    layout::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(0.7f * w, h / 1.7f), s, 2);
 
     const auto restart = [this](kite::Ref* sender) { menuRestartCallback(sender); };
     kite::MenuItemImage* restartItem = nullptr;
@@ -44,18 +45,17 @@ bool FailedShadeLayer::init() {
         restartItem = kite::MenuItemImage::create("shibai/restartBtn1.png",
                                                   "shibai/selectedRestartBtn1.png", restart);
     } else {
-        overlay::addPicture(this, "shibai/xiaohaoSP.png", kite::Vec2(w / 2, 0.15f * h), 0.7f * s,
-                            2);
+        layout::addPicture(this, "shibai/xiaohaoSP.png", screen.point(0.5f, 0.15f), 0.7f * s, 2);
         restartItem = kite::MenuItemImage::create("shibai/restartBtn.png",
                                                   "shibai/selectedRestartBtn.png", restart);
     }
-    overlay::addDimming(this, "shibai/blackBG.png", screen.size);
-    restartItem->setPosition(screen.origin.x + w / 2, screen.origin.y + 0.46f * h);
+    layout::addDimming(this, "shibai/blackBG.png", screen.size);
+    restartItem->setPosition(screen.at(0.5f, 0.46f));
 
     auto* selectLevel = kite::MenuItemImage::create(
         "shibai/selectLevelBtn.png", "shibai/selectedSelectLevelBtn.png",
         [this](kite::Ref* sender) { menuSelectLevelCallback(sender); });
-    selectLevel->setPosition(screen.origin.x + w / 2, screen.origin.y + 0.38f * h);
+    selectLevel->setPosition(screen.at(0.5f, 0.38f));
 
     kite::Menu* menu = kite::Menu::create(restartItem, selectLevel);
     menu->setPosition(kite::Vec2::ZERO);

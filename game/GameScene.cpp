@@ -172,13 +172,16 @@ GameScene::~GameScene() {
 
 // --- Layout -----------------------------------------------------------------------------------
 
+layout::Screen GameScene::screen() const {
+    return layout::Screen::of(visibleSize, visibleOrigin);
+}
+
 kite::Vec2 GameScene::at(float a, float b) const {
-    return kite::Vec2(visibleOrigin.x + a * visibleSize.width,
-                      visibleOrigin.y + b * visibleSize.height);
+    return screen().at(a, b);
 }
 
 float GameScene::scaled(float k) const {
-    return visibleSize.width * k / 640;
+    return screen().scaled(k);
 }
 
 kite::Vec2 GameScene::slotPosition(const kite::ValueMap& shape, int slot) const {
@@ -236,9 +239,9 @@ bool GameScene::init() {
     timeLabel = makeCountLabel("60:", "gamescene/shuzi.png", 41, 60);
     if (timeLabel) {
         timeLabel->setScale(scaled(0.8f));
-        timeLabel->setPosition(
-            visibleOrigin.x + 0.5f * visibleSize.width - timeLabel->getContentSize().width / 2,
-            visibleOrigin.y + 0.915f * visibleSize.height);
+        // Anchored at its left edge: half its width left of the middle centres it.
+        const kite::Vec2 top = at(0.5f, 0.915f);
+        timeLabel->setPosition(top.x - timeLabel->getContentSize().width / 2, top.y);
         addChild(timeLabel, 1);
     }
     schedule(kite::scheduleSelector(&GameScene::updateTime), 1.0f);

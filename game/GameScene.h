@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Layout.h"
 #include "kite/2d/Layer.h"
 #include "kite/base/Value.h"
 #include "kite/base/Vector.h"
@@ -84,6 +85,7 @@ protected:
     kite::Vec2 visibleOrigin;
 
 private:
+    layout::Screen screen() const;
     // (X0 + a * W, Y0 + b * H).
     kite::Vec2 at(float a, float b) const;
     kite::Vec2 home() const { return at(0.5f, 0.1f); }

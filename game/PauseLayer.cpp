@@ -3,6 +3,7 @@
 #include <new>
 
 #include "game/GameNames.h"
+#include "game/Layout.h"
 #include "game/Overlay.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
@@ -18,11 +19,11 @@ bool PauseLayer::init() {
     if (!kite::Layer::init()) {
         return false;
     }
-    const overlay::Screen screen = overlay::Screen::current();
+    const layout::Screen screen = layout::Screen::current();
     const float w = screen.size.width;
     const float h = screen.size.height;
 
-    overlay::addDimming(this, "guoguan/blackBG.png", screen.size);
+    layout::addDimming(this, "guoguan/blackBG.png", screen.size);
 
     auto* resume =
         kite::MenuItemImage::create("guoguan/resumeGame.png", "guoguan/selectedResumeGame.png",

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "game/Layout.h"
 #include "game/Overlay.h"
 #include "game/ShoppingMall.h"
 #include "kite/2d/Menu.h"
@@ -16,14 +17,14 @@ bool RemindLayer::init() {
     if (!kite::Layer::init()) {
         return false;
     }
-    const overlay::Screen screen = overlay::Screen::current();
+    const layout::Screen screen = layout::Screen::current();
     const float w = screen.size.width;
     const float h = screen.size.height;
     const float oy = screen.origin.y;
     const float s = screen.scale;
 
-    overlay::addDimming(this, "remindlayer/bg.jpg", screen.size);
-    overlay::addPicture(this, "remindlayer/notEnough.png", kite::Vec2(w / 2, h * 0.6f), s, 3);
+    layout::addDimming(this, "remindlayer/bg.jpg", screen.size);
+    layout::addPicture(this, "remindlayer/notEnough.png", screen.point(0.5f, 0.6f), s, 3);
     auto* confirm =
         kite::MenuItemImage::create("remindlayer/confirm.png", "remindlayer/selectedConfirm.png",
                                     [this](kite::Ref* sender) { menuConfirmCallback(sender); });

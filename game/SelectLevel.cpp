@@ -10,6 +10,7 @@
 #include "game/DataUtil.h"
 #include "game/GameNames.h"
 #include "game/GameScene.h"
+#include "game/Layout.h"
 #include "game/Pictures.h"
 #include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
@@ -65,12 +66,6 @@ void showArrow(kite::MenuItemImage* arrow, bool shown) {
     }
 }
 
-void place(kite::Node* node, kite::Node* parent, const kite::Vec2& at, float scale, int z) {
-    node->setPosition(at);
-    node->setScale(scale);
-    parent->addChild(node, z);
-}
-
 kite::Director* director() {
     return kite::Director::getInstance();
 }
@@ -101,6 +96,10 @@ SelectLevel* SelectLevel::create() {
     }
     delete layer;
     return nullptr;
+}
+
+layout::Screen SelectLevel::screen() const {
+    return layout::Screen::of(visibleSize, visibleOrigin);
 }
 
 SelectLevel::~SelectLevel() {
@@ -154,16 +153,17 @@ void SelectLevel::addPage(kite::Node* content, int page) {
     const int backgroundNumber = page < 2 ? 1 : 3;
     if (kite::Sprite* background = pictures::load(
             kite::StringUtils::format("selectlevel/gameBG%d.jpg", backgroundNumber))) {
-        place(background, content, middle, w / background->getContentSize().width, 0);
+        layout::place(background, content, middle, w / background->getContentSize().width, 0);
     }
     if (page <= 3) {
         if (kite::Sprite* title =
                 pictures::load(kite::StringUtils::format("selectlevel/micheng%d.png", page + 1))) {
-            place(title, content, kite::Vec2(pageX + w / 2, 0.82f * h), w * 1.2f / 640, 3);
+            layout::place(title, content, kite::Vec2(pageX + w / 2, 0.82f * h),
+                          screen().scaled(1.2f), 3);
         }
     }
     if (kite::Sprite* board = pictures::load("selectlevel/circleBG1.png")) {
-        place(board, content, middle, 0.9f * w / board->getContentSize().width, 0);
+        layout::place(board, content, middle, 0.9f * w / board->getContentSize().width, 0);
     }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
@@ -193,7 +193,7 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
     std::string image = "selectlevel/levelNumberBG.png";
     if (locked) {
         if (kite::Sprite* lock = pictures::load("selectlevel/suo.png")) {
-            place(lock, content, button, 1, 4);
+            layout::place(lock, content, button, 1, 4);
         }
     } else {
         if (saveFlag) {
@@ -206,7 +206,7 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
             label->setString(std::to_string(number));
             const float labelX = reversed ? 0.72f * w - (w / 4) * col : 0.22f * w + (w / 4) * col;
             const float labelY = h * SmartRes::getSmartShuZiHight() - 0.13f * h * row;
-            place(label, content, kite::Vec2(pageX + labelX, labelY), w / 640, 3);
+            layout::place(label, content, kite::Vec2(pageX + labelX, labelY), screen().scale, 3);
         }
     }
 
@@ -216,7 +216,7 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
                 menuLevelButtonCallback(sender, level, locked, saveFlag);
             })) {
         item->setPosition(button);
-        item->setScale(w * 0.9f / 640);
+        item->setScale(screen().scaled(0.9f));
         item->setTag(number);
         if (kite::Menu* menu = kite::Menu::create(item)) {
             menu->setPosition(kite::Vec2::ZERO);
@@ -227,13 +227,14 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
 
     if (col < 2) {
         if (kite::Sprite* bar = pictures::load("selectlevel/hengtiao2.png")) {
-            place(bar, content, kite::Vec2(pageX + 0.375f * w + 0.25f * w * col, rowY),
-                  0.12f * w / bar->getContentSize().width, 2);
+            layout::place(bar, content, kite::Vec2(pageX + 0.375f * w + 0.25f * w * col, rowY),
+                          0.12f * w / bar->getContentSize().width, 2);
         }
         if (kite::Sprite* bar = pictures::load("selectlevel/shutiao2.png")) {
-            place(bar, content,
-                  kite::Vec2(pageX + 0.75f * w - 0.5f * w * col, 0.576f * h - 0.13f * h * col),
-                  h * SmartRes::getSmartResShuTiaoScale() / bar->getContentSize().height, 2);
+            layout::place(
+                bar, content,
+                kite::Vec2(pageX + 0.75f * w - 0.5f * w * col, 0.576f * h - 0.13f * h * col),
+                h * SmartRes::getSmartResShuTiaoScale() / bar->getContentSize().height, 2);
         }
     }
     addStars(content, starsBelow, stars);
@@ -246,10 +247,10 @@ void SelectLevel::addStars(kite::Node* content, const kite::Vec2& button, int st
         const char* file = i < stars ? "selectlevel/starLight.png" : "selectlevel/starNoLight.png";
         if (kite::Sprite* star = pictures::load(file)) {
             star->setVisible(stars != 0);
-            place(star, content,
-                  kite::Vec2(button.x + 0.03f * w * (i - 1),
-                             button.y - h * SmartRes::getSmartResSatrHight()),
-                  w / 640, 3);
+            layout::place(star, content,
+                          kite::Vec2(button.x + 0.03f * w * (i - 1),
+                                     button.y - h * SmartRes::getSmartResSatrHight()),
+                          screen().scale, 3);
         }
     }
 }
@@ -264,13 +265,14 @@ void SelectLevel::addTopBar() {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     if (kite::Sprite* bar = pictures::load("selectlevel/toumingtiao.png")) {
-        place(bar, this, kite::Vec2(w / 2, h - bar->getContentSize().height / 2), w / 640, 2);
+        layout::place(bar, this, kite::Vec2(w / 2, h - bar->getContentSize().height / 2),
+                      screen().scale, 2);
     }
     const std::pair<const char*, float> icons[] = {
         {"selectlevel/s.png", 0.2f}, {"selectlevel/h.png", 0.45f}, {"selectlevel/c.png", 0.7f}};
     for (const auto& [file, x] : icons) {
         if (kite::Sprite* icon = pictures::load(file)) {
-            place(icon, this, kite::Vec2(x * w, 0.97f * h), w / 640, 3);
+            layout::place(icon, this, screen().point(x, 0.97f), screen().scale, 3);
         }
     }
     const std::pair<kite::LabelAtlas**, float> counters[] = {
@@ -278,7 +280,7 @@ void SelectLevel::addTopBar() {
     for (const auto& [label, x] : counters) {
         *label = countLabel(":0", "selectlevel/propNumber.png", 17, 24, '0');
         if (*label) {
-            place(*label, this, kite::Vec2(x * w, 0.957f * h), w / 640, 2);
+            layout::place(*label, this, screen().point(x, 0.957f), screen().scale, 2);
         }
     }
     showPropCounts();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Layout.h"
 #include "kite/2d/Layer.h"
 #include "kite/2d/MenuItemImage.h"
 #include "kite/base/EventKeyboard.h"
@@ -55,6 +56,7 @@ public:
 private:
     SelectLevel() = default;
 
+    layout::Screen screen() const;
     bool buildPager();
     void addPage(kite::Node* content, int page);
     void addCell(kite::Node* content, int page, int row, int column);
