@@ -57,16 +57,13 @@ void AlertLayer::onTouchMoved(kite::Touch*, kite::Event*) {}
 void AlertLayer::onTouchEnded(kite::Touch*, kite::Event*) {}
 
 void AlertLayer::menuConfirmCallback(kite::Ref*) {
-    // Removing itself may drop the last reference; it still posts afterwards.
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     removeFromParent();
     overlay::post(this, names::kAlertEvent);
 }
 
 void AlertLayer::menuCancelCallback(kite::Ref*) {
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     removeFromParent();
     kite::UserDefault* defaults = kite::UserDefault::getInstance();
     const int level = lastSavePointBefore(defaults->getIntegerForKey(names::kComeInLevel));

@@ -11,7 +11,6 @@
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
 #include "kite/base/Director.h"
-#include "kite/base/Log.h"
 #include "kite/base/UserDefault.h"
 
 FailedShadeLayer* FailedShadeLayer::create() {
@@ -67,9 +66,7 @@ bool FailedShadeLayer::init() {
 }
 
 void FailedShadeLayer::menuRestartCallback(kite::Ref*) {
-    // Removal drops the parent's reference; the overlay lives on until this frame ends.
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     kite::Director* director = kite::Director::getInstance();
     director->resume();
     if (_isFile) {
@@ -89,8 +86,7 @@ void FailedShadeLayer::menuRestartCallback(kite::Ref*) {
 }
 
 void FailedShadeLayer::menuSelectLevelCallback(kite::Ref*) {
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     kite::Director::getInstance()->resume();
     DataUtil::updateIsFileData(
         true, kite::UserDefault::getInstance()->getIntegerForKey(names::kComeInLevel));
@@ -99,18 +95,7 @@ void FailedShadeLayer::menuSelectLevelCallback(kite::Ref*) {
 }
 
 void FailedShadeLayer::showReminder() {
-    if (getChildByName(names::kRemindLayer)) {
-        return;
+    if (!getChildByName(names::kRemindLayer)) {
+        overlay::open<RemindLayer>(this, names::kOverlayZ, names::kRemindLayer);
     }
-    RemindLayer* reminder = RemindLayer::create();
-    if (!reminder) {
-        return;
-    }
-    if (reminder->init()) {
-        addChild(reminder, names::kOverlayZ, names::kRemindLayer);
-    } else {
-        kite::log("提示层初始化失败");
-    }
-    // The overlay's child reference is the one that keeps it.
-    reminder->release();
 }

@@ -11,6 +11,7 @@
 #include "game/FailedShadeLayer.h"
 #include "game/GameNames.h"
 #include "game/LevelData.h"
+#include "game/Overlay.h"
 #include "game/PauseLayer.h"
 #include "game/Pictures.h"
 #include "game/ProgressRows.h"
@@ -38,6 +39,7 @@
 #include "kite/base/EventListenerKeyboard.h"
 #include "kite/base/EventListenerTouchOneByOne.h"
 #include "kite/base/Log.h"
+#include "kite/base/RefPtr.h"
 #include "kite/base/StringUtils.h"
 #include "kite/base/UserDefault.h"
 #include "kite/math/RandomHelper.h"
@@ -284,7 +286,8 @@ void GameScene::addPrizes(const kite::ValueMap& shape, const kite::ValueVector& 
     const bool early = isEarly(cLevel);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const kite::Vec2 position = slotPosition(shape, slot);
-        ResolvePicture* prize = ResolvePicture::createResolvePicture();
+        const auto prize =
+            kite::RefPtr<ResolvePicture>::adopt(ResolvePicture::createResolvePicture());
         if (!prize) {
             continue;
         }
@@ -303,7 +306,6 @@ void GameScene::addPrizes(const kite::ValueMap& shape, const kite::ValueVector& 
         prize->setPicturePosition(position.x, position.y);
         addChild(prize, 2);
         prizes.pushBack(prize);
-        prize->release();
 
         kite::Sprite* stand =
             makeSprite(early ? "gamescene/foundation.png" : "gamescene/foundation5.png");
@@ -390,7 +392,8 @@ void GameScene::addPictures() {
 }
 
 void GameScene::addHiddenPicture(const kite::ValueMap& record) {
-    ResolvePicture* picture = ResolvePicture::createResolvePicture();
+    const auto picture =
+        kite::RefPtr<ResolvePicture>::adopt(ResolvePicture::createResolvePicture());
     if (!picture) {
         return;
     }
@@ -405,7 +408,6 @@ void GameScene::addHiddenPicture(const kite::ValueMap& record) {
     picture->setPicturePosition(position.x, position.y);
     picture->setRotation(static_cast<float>(progress::intField(record, "rotation")));
     hiddenPictures.pushBack(picture);
-    picture->release();
 }
 
 void GameScene::checkHiddenPictures() const {
@@ -714,13 +716,7 @@ void GameScene::enterIntoFailedUI() {
     removeFoundPictures();
     kite::Director::getInstance()->pause();
     endFlight();
-    FailedShadeLayer* overlay = FailedShadeLayer::create();
-    if (!overlay) {
-        return;
-    }
-    overlay->init();
-    addChild(overlay, names::kOverlayZ, names::kFailedLayer);
-    overlay->release();
+    overlay::open<FailedShadeLayer>(this, names::kOverlayZ, names::kFailedLayer);
 }
 
 void GameScene::enterIntoSucceedUI() {
@@ -732,13 +728,9 @@ void GameScene::enterIntoSucceedUI() {
     progress::saveWin(cLevel, kClockStart - timeLeft, stars);
     kite::Director::getInstance()->pause();
     endFlight();
-    ShadeLayer* overlay = ShadeLayer::create();
-    if (!overlay) {
+    if (!overlay::open<ShadeLayer>(this, names::kOverlayZ, names::kSucceedLayer)) {
         return;
     }
-    overlay->init();
-    addChild(overlay, names::kOverlayZ, names::kSucceedLayer);
-    overlay->release();
     kite::log("%%%%%%%%%%%%");
 }
 
@@ -766,13 +758,7 @@ void GameScene::menuHelpCallback(kite::Ref*) {
 
 void GameScene::menuPauseCallback(kite::Ref*) {
     kite::Director::getInstance()->pause();
-    PauseLayer* overlay = PauseLayer::create();
-    if (!overlay) {
-        return;
-    }
-    overlay->init();
-    addChild(overlay, names::kPauseZ);
-    overlay->release();
+    overlay::open<PauseLayer>(this, names::kPauseZ, "");
 }
 
 void GameScene::onKeyPressed(kite::EventKeyboard::KeyCode, kite::Event*) {}

@@ -3,8 +3,18 @@
 #include "kite/base/EventCustom.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerTouchOneByOne.h"
+#include "kite/base/Log.h"
 
 namespace overlay {
+
+void logNotOpened(const std::string& name) {
+    kite::log("%s 初始化失败", name.empty() ? "overlay" : name.c_str());
+}
+
+void keepUntilFrameEnds(kite::Ref* overlay) {
+    overlay->retain();
+    overlay->autorelease();
+}
 
 void claimTouches(kite::Layer* overlay) {
     auto* listener = kite::EventListenerTouchOneByOne::create();

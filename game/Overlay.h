@@ -3,11 +3,33 @@
 #include <string>
 
 #include "kite/2d/Layer.h"
+#include "kite/base/RefPtr.h"
 
 // The pieces the overlays are built from: modal layers that dim the screen, claim
 // every touch, and talk back to the scene below only through the database, user defaults and
 // custom events.
 namespace overlay {
+
+void logNotOpened(const std::string& name);
+
+// Shows a new overlay of the type over the parent: made by its create, initialised, and added
+// at the depth under the name, so that the parent holds its one reference. Null, with a log
+// line, when it cannot be made or initialised; nothing is added then.
+template <typename Overlay>
+Overlay* open(kite::Node* parent, int z, const std::string& name) {
+    const auto overlay = kite::RefPtr<Overlay>::adopt(Overlay::create());
+    if (!overlay || !overlay->init()) {
+        logNotOpened(name);
+        return nullptr;
+    }
+    parent->addChild(overlay, z, name);
+    return overlay;
+}
+
+// Called first by a button handler that takes its own overlay off the parent: the overlay
+// outlives its removal until the frame ends, so the handler, and the menu that called it, may
+// still use it.
+void keepUntilFrameEnds(kite::Ref* overlay);
 
 // Binds a swallowing one-by-one listener to the overlay's own touch handlers, so that the
 // overlay claims every touch that its menu leaves.

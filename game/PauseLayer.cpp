@@ -46,16 +46,13 @@ bool PauseLayer::init() {
 }
 
 void PauseLayer::menuResumeCallback(kite::Ref*) {
-    // Removal drops the parent's reference; the overlay lives on until this frame ends.
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     kite::Director::getInstance()->resume();
     removeFromParent();
 }
 
 void PauseLayer::menuSelectLevelCallback(kite::Ref*) {
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     removeFromParent();
     kite::Director::getInstance()->resume();
     overlay::post(this, names::kBackEvent);

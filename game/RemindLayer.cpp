@@ -53,16 +53,13 @@ void RemindLayer::onTouchMoved(kite::Touch*, kite::Event*) {}
 void RemindLayer::onTouchEnded(kite::Touch*, kite::Event*) {}
 
 void RemindLayer::menuConfirmCallback(kite::Ref*) {
-    // Removing itself may drop the last reference; it goes on until the frame ends.
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     removeFromParent();
     // The director's pause state is left for the shop, which resumes it when it closes.
     kite::Director::getInstance()->pushScene(ShoppingMall::createScene());
 }
 
 void RemindLayer::menuCancelCallback(kite::Ref*) {
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     removeFromParent();
 }

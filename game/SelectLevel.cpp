@@ -11,6 +11,7 @@
 #include "game/GameNames.h"
 #include "game/GameScene.h"
 #include "game/Layout.h"
+#include "game/Overlay.h"
 #include "game/Pictures.h"
 #include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
@@ -471,20 +472,8 @@ void SelectLevel::menuLevelButtonCallback(kite::Ref* sender, int level, bool loc
 
 void SelectLevel::alertIsFileFunction() {
     if (!getChildByName(names::kAlertLayer)) {
-        openOverlay(AlertLayer::create(), names::kAlertLayer);
+        overlay::open<AlertLayer>(this, names::kOverlayZ, names::kAlertLayer);
     }
-}
-
-void SelectLevel::openOverlay(kite::Layer* overlay, const std::string& name) {
-    if (!overlay) {
-        return;
-    }
-    if (overlay->init()) {
-        addChild(overlay, names::kOverlayZ, name);
-    } else {
-        kite::log("%s 初始化失败", name.c_str());
-    }
-    overlay->release();
 }
 
 void SelectLevel::menuIsFileBttonCallback(kite::EventCustom*) {
@@ -492,7 +481,7 @@ void SelectLevel::menuIsFileBttonCallback(kite::EventCustom*) {
     const int saveProps = progress::countField(progress::propRow(), names::kFileProp);
     if (saveProps <= 0) {
         if (!getChildByName(names::kRemindLayer)) {
-            openOverlay(RemindLayer::create(), names::kRemindLayer);
+            overlay::open<RemindLayer>(this, names::kOverlayZ, names::kRemindLayer);
         }
         return;
     }

@@ -67,7 +67,6 @@ private:
     void addListeners();
     void showPropCounts();
     void scrollToCurrentPage();
-    void openOverlay(kite::Layer* overlay, const std::string& name);
     void enterLevel();
 
     kite::Size visibleSize;

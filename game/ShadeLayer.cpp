@@ -100,9 +100,7 @@ void ShadeLayer::addStars(const layout::Screen& screen, int lit) {
 }
 
 void ShadeLayer::menuNextCallback(kite::Ref*) {
-    // Removal drops the parent's reference; the overlay lives on until this frame ends.
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     if (_level >= ProgressSchema::kLevelCount) {
         kite::Director::getInstance()->resume();
         removeFromParentAndCleanup(true);
