@@ -17,6 +17,7 @@
 #include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
 #include "game/ResolvePicture.h"
+#include "game/SceneWith.h"
 #include "game/SelectLevel.h"
 #include "game/ShadeLayer.h"
 #include "game/ShoppingMall.h"
@@ -32,6 +33,7 @@
 #include "kite/2d/ProgressTimer.h"
 #include "kite/2d/Scene.h"
 #include "kite/2d/Sprite.h"
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventCustom.h"
 #include "kite/base/EventDispatcher.h"
@@ -145,23 +147,11 @@ int ringCountOf(const kite::EventCustom* event) {
 }  // namespace
 
 kite::Scene* GameScene::createScene() {
-    kite::Scene* scene = kite::Scene::create();
-    if (scene) {
-        if (GameScene* layer = create()) {
-            scene->addChild(layer);
-        }
-    }
-    return scene;
+    return sceneWith<GameScene>();
 }
 
 GameScene* GameScene::create() {
-    auto* layer = new (std::nothrow) GameScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return kite::createWith(new (std::nothrow) GameScene(), &GameScene::init);
 }
 
 GameScene::~GameScene() {

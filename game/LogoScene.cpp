@@ -6,12 +6,14 @@
 #include <sstream>
 
 #include "game/Layout.h"
+#include "game/SceneWith.h"
 #include "game/SelectLevel.h"
 #include "kite/2d/ActionInstant.h"
 #include "kite/2d/ActionInterval.h"
 #include "kite/2d/Scene.h"
 #include "kite/2d/Sprite.h"
 #include "kite/2d/TransitionFade.h"
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/Log.h"
 #include "kite/platform/FileUtils.h"
@@ -44,23 +46,11 @@ bool isResourceName(const std::string& name) {
 }  // namespace
 
 kite::Scene* LogoScene::createScene() {
-    kite::Scene* scene = kite::Scene::create();
-    if (scene) {
-        if (LogoScene* layer = create()) {
-            scene->addChild(layer);
-        }
-    }
-    return scene;
+    return sceneWith<LogoScene>();
 }
 
 LogoScene* LogoScene::create() {
-    auto* layer = new (std::nothrow) LogoScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return kite::createWith(new (std::nothrow) LogoScene(), &LogoScene::init);
 }
 
 bool LogoScene::init() {

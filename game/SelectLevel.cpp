@@ -16,6 +16,7 @@
 #include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
 #include "game/RemindLayer.h"
+#include "game/SceneWith.h"
 #include "game/ShoppingMall.h"
 #include "game/SmartRes.h"
 #include "host/Audio.h"
@@ -24,6 +25,7 @@
 #include "kite/2d/MenuItemToggle.h"
 #include "kite/2d/Scene.h"
 #include "kite/2d/Sprite.h"
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerCustom.h"
@@ -80,23 +82,11 @@ int pageOfLevel(int level) {
 }  // namespace
 
 kite::Scene* SelectLevel::createScene() {
-    kite::Scene* scene = kite::Scene::create();
-    if (scene) {
-        if (SelectLevel* layer = create()) {
-            scene->addChild(layer, 0);
-        }
-    }
-    return scene;
+    return sceneWith<SelectLevel>();
 }
 
 SelectLevel* SelectLevel::create() {
-    auto* layer = new (std::nothrow) SelectLevel();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return kite::createWith(new (std::nothrow) SelectLevel(), &SelectLevel::init);
 }
 
 layout::Screen SelectLevel::screen() const {

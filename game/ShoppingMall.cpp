@@ -7,11 +7,13 @@
 #include "game/GameNames.h"
 #include "game/Layout.h"
 #include "game/ProgressRows.h"
+#include "game/SceneWith.h"
 #include "kite/2d/LabelAtlas.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
 #include "kite/2d/Scene.h"
 #include "kite/2d/Sprite.h"
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventCustom.h"
 #include "kite/base/EventDispatcher.h"
@@ -29,23 +31,11 @@ int readCount(const char* column) {
 }  // namespace
 
 kite::Scene* ShoppingMall::createScene() {
-    kite::Scene* scene = kite::Scene::create();
-    if (scene) {
-        if (ShoppingMall* layer = create()) {
-            scene->addChild(layer);
-        }
-    }
-    return scene;
+    return sceneWith<ShoppingMall>();
 }
 
 ShoppingMall* ShoppingMall::create() {
-    auto* layer = new (std::nothrow) ShoppingMall();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return kite::createWith(new (std::nothrow) ShoppingMall(), &ShoppingMall::init);
 }
 
 bool ShoppingMall::init() {
