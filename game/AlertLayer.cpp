@@ -4,6 +4,7 @@
 
 #include "game/GameNames.h"
 #include "game/GameScene.h"
+#include "game/LayerInput.h"
 #include "game/Layout.h"
 #include "game/Overlay.h"
 #include "game/ProgressRows.h"
@@ -44,7 +45,7 @@ bool AlertLayer::init() {
         menu->setScale(s);
         addChild(menu, 3);
     }
-    overlay::claimTouches(this);
+    input::bindTouches(this);
     return true;
 }
 

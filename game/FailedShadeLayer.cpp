@@ -4,6 +4,7 @@
 
 #include "game/DataUtil.h"
 #include "game/GameNames.h"
+#include "game/LayerInput.h"
 #include "game/Layout.h"
 #include "game/Overlay.h"
 #include "game/ProgressRows.h"
@@ -24,8 +25,6 @@ bool FailedShadeLayer::init() {
         return false;
     }
     const layout::Screen screen = layout::Screen::current();
-    const float w = screen.size.width;
-    const float h = screen.size.height;
     const float s = screen.scale;
     _visibleSize = screen.size;
 
@@ -33,10 +32,9 @@ bool FailedShadeLayer::init() {
     _isFile = progress::boolField(progress::levelRow(_level), names::kSavePoint);
 
     layout::addPicture(this, "shibai/shibaiSP.png", screen.point(0.5f, 0.76f), s, 2);
-    // Always unlit: a lost level earns nothing.
-    layout::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(0.3f * w, h / 1.7f), s, 2);
-    layout::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(w / 2, h / 1.6f), s, 2);
-    layout::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(0.7f * w, h / 1.7f), s, 2);
+    // Always unlit: a lost level earns nothing, and nothing lights them later.
+    kite::Vector<kite::Sprite*> unlit;
+    overlay::addStarRow(this, screen, 0, unlit);
 
     const auto restart = [this](kite::Ref* sender) { menuRestartCallback(sender); };
     kite::MenuItemImage* restartItem = nullptr;
@@ -61,7 +59,7 @@ bool FailedShadeLayer::init() {
     menu->setScale(s);
     addChild(menu, 1);
 
-    overlay::claimTouches(this);
+    input::bindTouches(this);
     return true;
 }
 

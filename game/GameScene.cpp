@@ -10,6 +10,7 @@
 #include "game/DataUtil.h"
 #include "game/FailedShadeLayer.h"
 #include "game/GameNames.h"
+#include "game/LayerInput.h"
 #include "game/LevelData.h"
 #include "game/Overlay.h"
 #include "game/PauseLayer.h"
@@ -38,8 +39,6 @@
 #include "kite/base/EventCustom.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerCustom.h"
-#include "kite/base/EventListenerKeyboard.h"
-#include "kite/base/EventListenerTouchOneByOne.h"
 #include "kite/base/Log.h"
 #include "kite/base/RefPtr.h"
 #include "kite/base/StringUtils.h"
@@ -197,7 +196,6 @@ bool GameScene::init() {
 
     canThrow = true;
     ringAtHome = true;
-    exitSign = false;
     helpActive = false;
     lastRingRevealed = false;
     timeLeft = kClockStart;
@@ -412,20 +410,10 @@ void GameScene::checkHiddenPictures() const {
 }
 
 void GameScene::addListeners() {
+    input::bindTouches(this);
+    input::bindKeyReleases(this);
+
     kite::EventDispatcher* dispatcher = kite::Director::getInstance()->getEventDispatcher();
-    auto* touches = kite::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](kite::Touch* t, kite::Event* e) { return onTouchBegan(t, e); };
-    touches->onTouchMoved = [this](kite::Touch* t, kite::Event* e) { onTouchMoved(t, e); };
-    touches->onTouchEnded = [this](kite::Touch* t, kite::Event* e) { onTouchEnded(t, e); };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-
-    auto* keys = kite::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](kite::EventKeyboard::KeyCode code, kite::Event* e) {
-        onKeyReleased(code, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-
     const struct {
         const char* name;
         void (GameScene::*handler)(kite::EventCustom*);
@@ -754,23 +742,9 @@ void GameScene::menuPauseCallback(kite::Ref*) {
 void GameScene::onKeyPressed(kite::EventKeyboard::KeyCode, kite::Event*) {}
 
 void GameScene::onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Event*) {
-    if (keyCode != kite::EventKeyboard::KeyCode::KEY_BACK) {
-        return;
-    }
-    if (!exitSign) {
-        exitSign = true;
-        scheduleOnce(kite::scheduleSelector(&GameScene::CloseExitSign), names::kExitWindowSeconds);
-        return;
-    }
-    menuCloseCallback(this);
+    exitSign.onKeyReleased(keyCode);
 }
 
 void GameScene::CloseExitSign(float) {
-    exitSign = false;
-}
-
-void GameScene::menuCloseCallback(kite::Ref*) {
-    DataUtil::closeDB();
-    kite::Director::getInstance()->end();
-    std::exit(0);
+    exitSign.disarm();
 }

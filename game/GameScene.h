@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/BackKeyExit.h"
 #include "game/Layout.h"
 #include "kite/2d/Layer.h"
 #include "kite/base/Value.h"
@@ -53,12 +54,11 @@ public:
     void enterIntoFailedUI();
     void enterIntoSucceedUI();
     void CloseExitSign(float delta);
-    void menuCloseCallback(kite::Ref* sender);
 
 protected:
     GameScene() = default;
 
-    bool exitSign = false;
+    BackKeyExit exitSign{this, kite::scheduleSelector(&GameScene::CloseExitSign)};
     kite::Sprite* dottedLine = nullptr;
     kite::Sprite* pointer = nullptr;
     kite::ProgressTimer* powerBar = nullptr;

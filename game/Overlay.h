@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "kite/2d/Layer.h"
+#include "game/Layout.h"
+#include "kite/2d/Node.h"
+#include "kite/2d/Sprite.h"
 #include "kite/base/RefPtr.h"
+#include "kite/base/Vector.h"
 
-// The pieces the overlays are built from: modal layers that dim the screen, claim
-// every touch, and talk back to the scene below only through the database, user defaults and
-// custom events.
+// The pieces the overlays are built from: modal layers that dim the screen, claim every touch,
+// and talk back to the scene below only through the database, user defaults and custom events.
 namespace overlay {
 
 void logNotOpened(const std::string& name);
@@ -31,9 +33,12 @@ Overlay* open(kite::Node* parent, int z, const std::string& name) {
 // still use it.
 void keepUntilFrameEnds(kite::Ref* overlay);
 
-// Binds a swallowing one-by-one listener to the overlay's own touch handlers, so that the
-// overlay claims every touch that its menu leaves.
-void claimTouches(kite::Layer* overlay);
+// The row of three stars of the success and failure overlays, at z 2 and drawn at the unit
+// scale: unlit, then the first `lit` of them from the left lit (all three at the most). The
+// stars are appended to `stars`, from left to right.
+void addStarRow(kite::Node* parent, const layout::Screen& screen, int lit,
+                kite::Vector<kite::Sprite*>& stars);
+
 // Dispatches the named event through the node's dispatcher; the listeners have run when it
 // returns, so the data need only live until then.
 void post(kite::Node* node, const std::string& name, void* userData = nullptr);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "game/GameNames.h"
+#include "game/LayerInput.h"
 #include "game/Layout.h"
 #include "game/Overlay.h"
 #include "kite/2d/Menu.h"
@@ -41,7 +42,7 @@ bool PauseLayer::init() {
     menu->setPosition(kite::Vec2::ZERO);
     addChild(menu, 1);
 
-    overlay::claimTouches(this);
+    input::bindTouches(this);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "game/LayerInput.h"
 #include "game/Layout.h"
 #include "game/Overlay.h"
 #include "game/ShoppingMall.h"
@@ -40,7 +41,7 @@ bool RemindLayer::init() {
         menu->setPosition(kite::Vec2::ZERO);
         addChild(menu, 3);
     }
-    overlay::claimTouches(this);
+    input::bindTouches(this);
     return true;
 }
 

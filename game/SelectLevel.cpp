@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
+#include <string>
 
 #include "extensions/ScrollView.h"
 #include "game/AlertLayer.h"
-#include "game/DataUtil.h"
 #include "game/GameNames.h"
 #include "game/GameScene.h"
+#include "game/LayerInput.h"
 #include "game/Layout.h"
 #include "game/Overlay.h"
 #include "game/Pictures.h"
@@ -29,8 +29,6 @@
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerCustom.h"
-#include "kite/base/EventListenerKeyboard.h"
-#include "kite/base/EventListenerTouchOneByOne.h"
 #include "kite/base/Log.h"
 #include "kite/base/StringUtils.h"
 #include "kite/base/UserDefault.h"
@@ -106,7 +104,6 @@ bool SelectLevel::init() {
     ProgressSchema::prepare();
     visibleSize = director()->getVisibleSize();
     visibleOrigin = director()->getVisibleOrigin();
-    exitSign = false;
     musicOn = true;
     if (!buildPager()) {
         return false;
@@ -350,27 +347,10 @@ void SelectLevel::addBottomMenu() {
 }
 
 void SelectLevel::addListeners() {
+    input::bindTouches(this);
+    input::bindKeyReleases(this);
+
     kite::EventDispatcher* dispatcher = director()->getEventDispatcher();
-
-    auto* touches = kite::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](kite::Touch* touch, kite::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    touches->onTouchMoved = [this](kite::Touch* touch, kite::Event* event) {
-        onTouchMoved(touch, event);
-    };
-    touches->onTouchEnded = [this](kite::Touch* touch, kite::Event* event) {
-        onTouchEnded(touch, event);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-
-    auto* keys = kite::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](kite::EventKeyboard::KeyCode code, kite::Event* event) {
-        onKeyReleased(code, event);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-
     dispatcher->addEventListenerWithFixedPriority(
         kite::EventListenerCustom::create(
             names::kAlertEvent,
@@ -527,23 +507,9 @@ void SelectLevel::menuCundangCallback(kite::Ref*) {
 void SelectLevel::onKeyPressed(kite::EventKeyboard::KeyCode, kite::Event*) {}
 
 void SelectLevel::onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Event*) {
-    if (keyCode != kite::EventKeyboard::KeyCode::KEY_BACK) {
-        return;
-    }
-    if (exitSign) {
-        menuCloseCallback(nullptr);
-    }
-    // Armed for five seconds; a second press in that time quits.
-    exitSign = true;
-    scheduleOnce(kite::scheduleSelector(&SelectLevel::CloseExitSign), names::kExitWindowSeconds);
+    exitSign.onKeyReleased(keyCode);
 }
 
 void SelectLevel::CloseExitSign(float) {
-    exitSign = false;
-}
-
-void SelectLevel::menuCloseCallback(kite::Ref*) {
-    DataUtil::closeDB();
-    director()->end();
-    std::exit(0);
+    exitSign.disarm();
 }

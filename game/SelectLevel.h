@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-
+#include "game/BackKeyExit.h"
 #include "game/Layout.h"
 #include "kite/2d/Layer.h"
 #include "kite/2d/MenuItemImage.h"
@@ -46,8 +45,6 @@ public:
     void onKeyPressed(kite::EventKeyboard::KeyCode keyCode, kite::Event* event) override;
     void onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Event* event) override;
     void CloseExitSign(float dt);
-    // Closes the saved progress, ends the director and exits the process with status 0.
-    [[noreturn]] void menuCloseCallback(kite::Ref* sender);
 
     static constexpr int kPageCount = 5;
     static constexpr int kLeftArrowTag = 1111;
@@ -71,7 +68,7 @@ private:
 
     kite::Size visibleSize;
     kite::Vec2 visibleOrigin;
-    bool exitSign = false;
+    BackKeyExit exitSign{this, kite::scheduleSelector(&SelectLevel::CloseExitSign)};
     bool musicOn = false;
     kite::LabelAtlas* fileLabel = nullptr;
     kite::LabelAtlas* helpLabel = nullptr;

@@ -1,12 +1,11 @@
 #include "game/ShadeLayer.h"
 
-#include <algorithm>
 #include <new>
 
 #include "game/GameNames.h"
+#include "game/LayerInput.h"
 #include "game/Layout.h"
 #include "game/Overlay.h"
-#include "game/Pictures.h"
 #include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
 #include "kite/2d/LabelAtlas.h"
@@ -16,13 +15,6 @@
 #include "kite/base/Log.h"
 #include "kite/base/StringUtils.h"
 #include "kite/base/UserDefault.h"
-#include "kite/renderer/TextureCache.h"
-
-namespace {
-
-constexpr int kStarCount = 3;
-
-}  // namespace
 
 ShadeLayer* ShadeLayer::create() {
     return new (std::nothrow) ShadeLayer();
@@ -47,7 +39,7 @@ bool ShadeLayer::init() {
     layout::addPicture(this, "guoguan/yongshi.png", screen.point(0.43f, 0.46f), s, 2);
     addTime(screen, progress::intField(row, names::kTimeUsed));
     layout::addPicture(this, "guoguan/miao.png", screen.point(0.6f, 0.46f), s, 2);
-    addStars(screen, progress::intField(row, names::kStars));
+    overlay::addStarRow(this, screen, progress::intField(row, names::kStars), _stars);
 
     auto* next =
         kite::MenuItemImage::create("guoguan/nextLevel.png", "guoguan/selectedNextLevel.png",
@@ -58,7 +50,7 @@ bool ShadeLayer::init() {
     menu->setScale(s);
     addChild(menu, 1);
 
-    overlay::claimTouches(this);
+    input::bindTouches(this);
     return true;
 }
 
@@ -70,33 +62,6 @@ void ShadeLayer::addTime(const layout::Screen& screen, int seconds) {
     }
     label->setAnchorPoint(kite::Vec2::ANCHOR_MIDDLE);
     layout::place(label, this, screen.point(0.51f, 0.46f), screen.scale, 2);
-}
-
-void ShadeLayer::addStars(const layout::Screen& screen, int lit) {
-    const float w = screen.size.width;
-    const float h = screen.size.height;
-    for (int i = 0; i < kStarCount; ++i) {
-        const kite::Vec2 at =
-            i == 1 ? kite::Vec2(w / 2, h / 1.6f) : kite::Vec2(w / 2 - w / 5 + i * w / 5, h / 1.7f);
-        if (kite::Sprite* star =
-                layout::addPicture(this, "guoguan/starNoLight.png", at, screen.scale, 2)) {
-            _stars.pushBack(star);
-        }
-    }
-    // A stored count above three still lights only the three stars there are.
-    const int shown = std::min(lit, static_cast<int>(_stars.size()));
-    if (shown <= 0) {
-        return;
-    }
-    kite::Texture2D* light =
-        kite::TextureCache::sharedTextureCache()->addImage("guoguan/starLight.png");
-    if (!light) {
-        pictures::logMissing("guoguan/starLight.png");
-        return;
-    }
-    for (int i = 0; i < shown; ++i) {
-        _stars.at(i)->setTexture(light);
-    }
 }
 
 void ShadeLayer::menuNextCallback(kite::Ref*) {

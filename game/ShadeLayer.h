@@ -26,7 +26,6 @@ private:
     ShadeLayer() = default;
 
     void addTime(const layout::Screen& screen, int seconds);
-    void addStars(const layout::Screen& screen, int lit);
 
     kite::Size _visibleSize;
     kite::Vector<kite::Sprite*> _stars;
