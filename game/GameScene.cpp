@@ -15,6 +15,7 @@
 #include "game/Overlay.h"
 #include "game/PauseLayer.h"
 #include "game/Pictures.h"
+#include "game/PlayRules.h"
 #include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
 #include "game/ResolvePicture.h"
@@ -56,7 +57,14 @@ constexpr int kShapeCount = 6;
 constexpr int kSlotCount = 9;
 constexpr int kLargePictureTag = 1000;
 constexpr float kHitRadius = 33.0f;
-constexpr double kPi = 3.1415926;
+// A held touch first turns the bars to the pointer, then sweeps them up and down.
+constexpr float kChargeAimSeconds = 0.01f;
+constexpr float kChargeSweepSeconds = 1.0f;
+// Screen widths a ring flies in a second.
+constexpr double kFlightSpeed = 1.4;
+// A hit prize blinks twice in a second.
+constexpr float kBlinkSeconds = 1.0f;
+constexpr int kBlinks = 2;
 constexpr float kSwingTime = 1.5f;
 constexpr float kSwingAngle = 45.0f;
 constexpr int kPointerSwingTag = 1000;
@@ -118,6 +126,10 @@ void setLabel(kite::LabelAtlas* label, const std::string& text) {
 
 std::string countText(int count) {
     return kite::StringUtils::format(":%d", count);
+}
+
+std::string clockText(int seconds) {
+    return kite::StringUtils::format("%d:", seconds);
 }
 
 kite::ActionInterval* swing() {
@@ -226,7 +238,7 @@ bool GameScene::init() {
     background->setPosition(at(0.5f, 0.5f));
     addChild(background, 0);
 
-    timeLabel = makeCountLabel("60:", "gamescene/shuzi.png", 41, 60);
+    timeLabel = makeCountLabel(clockText(kClockStart), "gamescene/shuzi.png", 41, 60);
     if (timeLabel) {
         timeLabel->setScale(scaled(0.8f));
         // Anchored at its left edge: half its width left of the middle centres it.
@@ -540,10 +552,10 @@ bool GameScene::onTouchBegan(kite::Touch*, kite::Event*) {
 void GameScene::startOscillation(kite::ProgressTimer* bar) {
     // Only the newest charge may drive the bar.
     getActionManager()->removeAllActionsFromTarget(bar);
-    bar->runAction(kite::RotateTo::create(0.01f, pointer->getRotation()));
+    bar->runAction(kite::RotateTo::create(kChargeAimSeconds, pointer->getRotation()));
     bar->runAction(kite::RepeatForever::create(
-        kite::Sequence::create(kite::ProgressFromTo::create(1.0f, 0.0f, 100.0f),
-                               kite::ProgressFromTo::create(1.0f, 100.0f, 0.0f))));
+        kite::Sequence::create(kite::ProgressFromTo::create(kChargeSweepSeconds, 0.0f, 100.0f),
+                               kite::ProgressFromTo::create(kChargeSweepSeconds, 100.0f, 0.0f))));
 }
 
 void GameScene::onTouchMoved(kite::Touch*, kite::Event*) {
@@ -569,20 +581,12 @@ void GameScene::onTouchEnded(kite::Touch*, kite::Event*) {
 void GameScene::onTouchCancelled(kite::Touch*, kite::Event*) {}
 
 void GameScene::throwRing() {
-    const float width = visibleSize.width;
-    const float height = visibleSize.height;
-    const float reach = std::sqrt((width / 2) * (width / 2) + (0.9f * height) * (0.9f * height));
-    const float r = static_cast<float>(powerBar->getPercentage() * 0.01 * reach);
-    const float theta = pointer->getRotation();
-    const double a = theta > 0 ? 90 - theta : 90 + theta;
-    const float dx = static_cast<float>(r * std::cos(a * kPi / 180));
-    const float dy = static_cast<float>(std::fabs(r * std::sin(a * kPi / 180)));
-    const kite::Vec2 start = home();
-    throwTarget = kite::Vec2(theta > 0 ? start.x + dx : start.x - dx, start.y + dy);
-
+    throwTarget =
+        play::throwTarget(home(), visibleSize, powerBar->getPercentage(), pointer->getRotation());
     const float tx = throwTarget.x - visibleOrigin.x;
     const float ty = throwTarget.y - visibleOrigin.y;
-    const float flightTime = static_cast<float>(std::sqrt(tx * tx + ty * ty) / (1.4 * width));
+    const float flightTime =
+        static_cast<float>(std::sqrt(tx * tx + ty * ty) / (kFlightSpeed * visibleSize.width));
     canThrow = false;
     ring->runAction(kite::EaseSineOut::create(kite::MoveTo::create(flightTime, throwTarget)));
     kite::log("-----End-------x= %f y=%f ", throwTarget.x, throwTarget.y);
@@ -629,7 +633,7 @@ void GameScene::endFlight() {
 
 void GameScene::hitPrize(ResolvePicture* prize) {
     prize->setHit(true);
-    prize->runAction(kite::Sequence::create(kite::Blink::create(1.0f, 2),
+    prize->runAction(kite::Sequence::create(kite::Blink::create(kBlinkSeconds, kBlinks),
                                             kite::CallFunc::create([this] { onBlinkEnd(); })));
     const auto found =
         std::find_if(hiddenPictures.begin(), hiddenPictures.end(),
@@ -657,7 +661,7 @@ void GameScene::onBlinkEnd() {
 void GameScene::updateTime(float) {
     if (timeLeft > 0) {
         --timeLeft;
-        const std::string text = kite::StringUtils::format("%d:", timeLeft);
+        const std::string text = clockText(timeLeft);
         kite::log("%s", text.c_str());
         setLabel(timeLabel, text);
     }
@@ -702,8 +706,7 @@ void GameScene::enterIntoSucceedUI() {
         return;
     }
     removeFoundPictures();
-    const int stars = timeLeft >= 40 ? 3 : timeLeft >= 20 ? 2 : 1;
-    progress::saveWin(cLevel, kClockStart - timeLeft, stars);
+    progress::saveWin(cLevel, kClockStart - timeLeft, play::starsForTimeLeft(timeLeft));
     kite::Director::getInstance()->pause();
     endFlight();
     if (!overlay::open<ShadeLayer>(this, names::kOverlayZ, names::kSucceedLayer)) {
