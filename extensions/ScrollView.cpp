@@ -9,6 +9,7 @@
 #include "kite/2d/ActionInstant.h"
 #include "kite/2d/ActionInterval.h"
 #include "kite/2d/ActionManager.h"
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerTouchOneByOne.h"
@@ -45,23 +46,12 @@ bool outside(float value, float low, float high) {
 }  // namespace
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
-    auto* view = new (std::nothrow) ScrollView();
-    if (view && view->initWithViewSize(viewSize, container)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createWith(new (std::nothrow) ScrollView(), &ScrollView::initWithViewSize, viewSize,
+                      container);
 }
 
 ScrollView* ScrollView::create() {
-    auto* view = new (std::nothrow) ScrollView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createWith(new (std::nothrow) ScrollView(), &ScrollView::init);
 }
 
 ScrollView::~ScrollView() {

@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "game/GameNames.h"
 #include "game/GameScene.h"
+#include "game/LayerInput.h"
+#include "game/Layout.h"
 #include "game/Overlay.h"
 #include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
@@ -19,14 +22,14 @@ bool AlertLayer::init() {
     if (!kite::Layer::init()) {
         return false;
     }
-    const overlay::Screen screen = overlay::Screen::current();
+    const layout::Screen screen = layout::Screen::current();
     const float w = screen.size.width;
     const float h = screen.size.height;
     const float oy = screen.origin.y;
     const float s = screen.scale;
 
-    overlay::addDimming(this, "guoguan/blackBG.png", screen.size);
-    overlay::addPicture(this, "alertlayer/useFile.png", kite::Vec2(w / 2, h * 0.15f), s, 3);
+    layout::addDimming(this, "guoguan/blackBG.png", screen.size);
+    layout::addPicture(this, "alertlayer/useFile.png", screen.point(0.5f, 0.15f), s, 3);
     auto* start =
         kite::MenuItemImage::create("alertlayer/startBtn.png", "alertlayer/selectStartBtn.png",
                                     [this](kite::Ref* sender) { menuConfirmCallback(sender); });
@@ -42,7 +45,7 @@ bool AlertLayer::init() {
         menu->setScale(s);
         addChild(menu, 3);
     }
-    overlay::claimTouches(this);
+    input::bindTouches(this);
     return true;
 }
 
@@ -55,20 +58,17 @@ void AlertLayer::onTouchMoved(kite::Touch*, kite::Event*) {}
 void AlertLayer::onTouchEnded(kite::Touch*, kite::Event*) {}
 
 void AlertLayer::menuConfirmCallback(kite::Ref*) {
-    // Removing itself may drop the last reference; it still posts afterwards.
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     removeFromParent();
-    overlay::post(this, "alertUI");
+    overlay::post(this, names::kAlertEvent);
 }
 
 void AlertLayer::menuCancelCallback(kite::Ref*) {
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     removeFromParent();
     kite::UserDefault* defaults = kite::UserDefault::getInstance();
-    const int level = lastSavePointBefore(defaults->getIntegerForKey("comeInLevel"));
-    defaults->setIntegerForKey("comeInLevel", level);
+    const int level = lastSavePointBefore(defaults->getIntegerForKey(names::kComeInLevel));
+    defaults->setIntegerForKey(names::kComeInLevel, level);
     kite::Director::getInstance()->replaceScene(GameScene::createScene());
 }
 
@@ -80,7 +80,7 @@ int AlertLayer::lastSavePointBefore(int level) {
     }
     while (level > 2) {
         --level;
-        if (progress::boolField(progress::levelRow(level), "isFile")) {
+        if (progress::boolField(progress::levelRow(level), names::kSavePoint)) {
             return level;
         }
     }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "game/GameNames.h"
 #include "kite/base/Log.h"
 #include "kite/base/StringUtils.h"
 #include "kite/platform/FileUtils.h"
@@ -30,7 +31,7 @@ bool isKnownTable(const std::string& name) {
 }
 
 bool isKnownPropColumn(const std::string& column) {
-    return column == "fileProp" || column == "helpProp" || column == "circleProp";
+    return column == names::kFileProp || column == names::kHelpProp || column == names::kRingProp;
 }
 
 // Keeps the first column of the first row.
@@ -224,19 +225,19 @@ void DataUtil::insertData(std::string sql) {
 }
 
 void DataUtil::updateTimeData(int useTime, int level) {
-    updateUser("useTime", useTime, level);
+    updateUser(names::kTimeUsed, useTime, level);
 }
 
 void DataUtil::updateSuoData(bool isSuo, int level) {
-    updateUser("isSuo", isSuo ? 1 : 0, level);
+    updateUser(names::kLocked, isSuo ? 1 : 0, level);
 }
 
 void DataUtil::updateStarData(int starNum, int level) {
-    updateUser("starNum", starNum, level);
+    updateUser(names::kStars, starNum, level);
 }
 
 void DataUtil::updateIsFileData(bool isFile, int level) {
-    updateUser("isFile", isFile ? 1 : 0, level);
+    updateUser(names::kSavePoint, isFile ? 1 : 0, level);
 }
 
 void DataUtil::updateUser(const char* column, int value, int level) {

@@ -3,13 +3,15 @@
 #include <new>
 
 #include "game/DataUtil.h"
+#include "game/GameNames.h"
+#include "game/LayerInput.h"
+#include "game/Layout.h"
 #include "game/Overlay.h"
 #include "game/ProgressRows.h"
 #include "game/RemindLayer.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
 #include "kite/base/Director.h"
-#include "kite/base/Log.h"
 #include "kite/base/UserDefault.h"
 
 FailedShadeLayer* FailedShadeLayer::create() {
@@ -22,20 +24,17 @@ bool FailedShadeLayer::init() {
     if (!kite::Layer::init()) {
         return false;
     }
-    const overlay::Screen screen = overlay::Screen::current();
-    const float w = screen.size.width;
-    const float h = screen.size.height;
+    const layout::Screen screen = layout::Screen::current();
     const float s = screen.scale;
     _visibleSize = screen.size;
 
-    _level = kite::UserDefault::getInstance()->getIntegerForKey("cLevel");
-    _isFile = progress::boolField(progress::levelRow(_level), "isFile");
+    _level = kite::UserDefault::getInstance()->getIntegerForKey(names::kCurrentLevel);
+    _isFile = progress::boolField(progress::levelRow(_level), names::kSavePoint);
 
-    overlay::addPicture(this, "shibai/shibaiSP.png", kite::Vec2(w / 2, 0.76f * h), s, 2);
-    // Always unlit: a lost level earns nothing.
-    overlay::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(0.3f * w, h / 1.7f), s, 2);
-    overlay::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(w / 2, h / 1.6f), s, 2);
-    overlay::addPicture(this, "guoguan/starNoLight.png", kite::Vec2(0.7f * w, h / 1.7f), s, 2);
+    layout::addPicture(this, "shibai/shibaiSP.png", screen.point(0.5f, 0.76f), s, 2);
+    // Always unlit: a lost level earns nothing, and nothing lights them later.
+    kite::Vector<kite::Sprite*> unlit;
+    overlay::addStarRow(this, screen, 0, unlit);
 
     const auto restart = [this](kite::Ref* sender) { menuRestartCallback(sender); };
     kite::MenuItemImage* restartItem = nullptr;
@@ -43,40 +42,37 @@ bool FailedShadeLayer::init() {
         restartItem = kite::MenuItemImage::create("shibai/restartBtn1.png",
                                                   "shibai/selectedRestartBtn1.png", restart);
     } else {
-        overlay::addPicture(this, "shibai/xiaohaoSP.png", kite::Vec2(w / 2, 0.15f * h), 0.7f * s,
-                            2);
+        layout::addPicture(this, "shibai/xiaohaoSP.png", screen.point(0.5f, 0.15f), 0.7f * s, 2);
         restartItem = kite::MenuItemImage::create("shibai/restartBtn.png",
                                                   "shibai/selectedRestartBtn.png", restart);
     }
-    overlay::addDimming(this, "shibai/blackBG.png", screen.size);
-    restartItem->setPosition(screen.origin.x + w / 2, screen.origin.y + 0.46f * h);
+    layout::addDimming(this, "shibai/blackBG.png", screen.size);
+    restartItem->setPosition(screen.at(0.5f, 0.46f));
 
     auto* selectLevel = kite::MenuItemImage::create(
         "shibai/selectLevelBtn.png", "shibai/selectedSelectLevelBtn.png",
         [this](kite::Ref* sender) { menuSelectLevelCallback(sender); });
-    selectLevel->setPosition(screen.origin.x + w / 2, screen.origin.y + 0.38f * h);
+    selectLevel->setPosition(screen.at(0.5f, 0.38f));
 
     kite::Menu* menu = kite::Menu::create(restartItem, selectLevel);
     menu->setPosition(kite::Vec2::ZERO);
     menu->setScale(s);
     addChild(menu, 1);
 
-    overlay::claimTouches(this);
+    input::bindTouches(this);
     return true;
 }
 
 void FailedShadeLayer::menuRestartCallback(kite::Ref*) {
-    // Removal drops the parent's reference; the overlay lives on until this frame ends.
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     kite::Director* director = kite::Director::getInstance();
     director->resume();
     if (_isFile) {
         removeFromParent();
-        overlay::post(this, "failedUI");
+        overlay::post(this, names::kRestartEvent);
         return;
     }
-    const int props = progress::countField(progress::propRow(), "fileProp");
+    const int props = progress::countField(progress::propRow(), names::kFileProp);
     if (props < 1) {
         director->pause();
         showReminder();
@@ -84,32 +80,20 @@ void FailedShadeLayer::menuRestartCallback(kite::Ref*) {
     }
     removeFromParent();
     progress::spendSavePoint(_level, props - 1);
-    overlay::post(this, "failedUI");
+    overlay::post(this, names::kRestartEvent);
 }
 
 void FailedShadeLayer::menuSelectLevelCallback(kite::Ref*) {
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     kite::Director::getInstance()->resume();
-    DataUtil::updateIsFileData(true,
-                               kite::UserDefault::getInstance()->getIntegerForKey("comeInLevel"));
+    DataUtil::updateIsFileData(
+        true, kite::UserDefault::getInstance()->getIntegerForKey(names::kComeInLevel));
     removeFromParent();
-    overlay::post(this, "backSelectLevel");
+    overlay::post(this, names::kBackEvent);
 }
 
 void FailedShadeLayer::showReminder() {
-    if (getChildByName("remindLayer")) {
-        return;
+    if (!getChildByName(names::kRemindLayer)) {
+        overlay::open<RemindLayer>(this, names::kOverlayZ, names::kRemindLayer);
     }
-    RemindLayer* reminder = RemindLayer::create();
-    if (!reminder) {
-        return;
-    }
-    if (reminder->init()) {
-        addChild(reminder, 100, "remindLayer");
-    } else {
-        kite::log("提示层初始化失败");
-    }
-    // The overlay's child reference is the one that keeps it.
-    reminder->release();
 }

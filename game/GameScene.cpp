@@ -9,12 +9,17 @@
 
 #include "game/DataUtil.h"
 #include "game/FailedShadeLayer.h"
+#include "game/GameNames.h"
+#include "game/LayerInput.h"
 #include "game/LevelData.h"
+#include "game/Overlay.h"
 #include "game/PauseLayer.h"
 #include "game/Pictures.h"
+#include "game/PlayRules.h"
 #include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
 #include "game/ResolvePicture.h"
+#include "game/SceneWith.h"
 #include "game/SelectLevel.h"
 #include "game/ShadeLayer.h"
 #include "game/ShoppingMall.h"
@@ -30,13 +35,13 @@
 #include "kite/2d/ProgressTimer.h"
 #include "kite/2d/Scene.h"
 #include "kite/2d/Sprite.h"
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventCustom.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerCustom.h"
-#include "kite/base/EventListenerKeyboard.h"
-#include "kite/base/EventListenerTouchOneByOne.h"
 #include "kite/base/Log.h"
+#include "kite/base/RefPtr.h"
 #include "kite/base/StringUtils.h"
 #include "kite/base/UserDefault.h"
 #include "kite/math/RandomHelper.h"
@@ -47,26 +52,25 @@ namespace {
 // The level being played.
 int cLevel = 1;
 
-constexpr const char* kNextLevelEvent = "succeefulUI";
-constexpr const char* kRestartEvent = "failedUI";
-constexpr const char* kBackEvent = "backSelectLevel";
-constexpr const char* kSucceedLayer = "succeedLayer";
-constexpr const char* kFailedLayer = "failedLayer";
-
 constexpr int kClockStart = 60;
 constexpr int kShapeCount = 6;
 constexpr int kSlotCount = 9;
 constexpr int kLargePictureTag = 1000;
 constexpr float kHitRadius = 33.0f;
-constexpr double kPi = 3.1415926;
+// A held touch first turns the bars to the pointer, then sweeps them up and down.
+constexpr float kChargeAimSeconds = 0.01f;
+constexpr float kChargeSweepSeconds = 1.0f;
+// Screen widths a ring flies in a second.
+constexpr double kFlightSpeed = 1.4;
+// A hit prize blinks twice in a second.
+constexpr float kBlinkSeconds = 1.0f;
+constexpr int kBlinks = 2;
 constexpr float kSwingTime = 1.5f;
 constexpr float kSwingAngle = 45.0f;
 constexpr int kPointerSwingTag = 1000;
 constexpr int kGuideSwingTag = 2000;
 constexpr int kSwingNodeTag = 1;
 constexpr int kBarTag = 2;
-constexpr int kOverlayZ = 100;
-constexpr int kPauseZ = 3;
 constexpr int kRevealedZ = 3;
 constexpr float kRevealFailureDelay = 1.0f;
 constexpr float kTimeOutFailureDelay = 1.5f;
@@ -124,6 +128,10 @@ std::string countText(int count) {
     return kite::StringUtils::format(":%d", count);
 }
 
+std::string clockText(int seconds) {
+    return kite::StringUtils::format("%d:", seconds);
+}
+
 kite::ActionInterval* swing() {
     return kite::RepeatForever::create(
         kite::Sequence::create(kite::RotateTo::create(kSwingTime, -kSwingAngle),
@@ -150,42 +158,33 @@ int ringCountOf(const kite::EventCustom* event) {
 }  // namespace
 
 kite::Scene* GameScene::createScene() {
-    kite::Scene* scene = kite::Scene::create();
-    if (scene) {
-        if (GameScene* layer = create()) {
-            scene->addChild(layer);
-        }
-    }
-    return scene;
+    return sceneWith<GameScene>();
 }
 
 GameScene* GameScene::create() {
-    auto* layer = new (std::nothrow) GameScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return kite::createWith(new (std::nothrow) GameScene(), &GameScene::init);
 }
 
 GameScene::~GameScene() {
     if (kite::EventDispatcher* dispatcher = getEventDispatcher()) {
-        dispatcher->removeCustomEventListeners(kNextLevelEvent);
-        dispatcher->removeCustomEventListeners(kRestartEvent);
-        dispatcher->removeCustomEventListeners(kBackEvent);
+        dispatcher->removeCustomEventListeners(names::kNextLevelEvent);
+        dispatcher->removeCustomEventListeners(names::kRestartEvent);
+        dispatcher->removeCustomEventListeners(names::kBackEvent);
     }
 }
 
 // --- Layout -----------------------------------------------------------------------------------
 
+layout::Screen GameScene::screen() const {
+    return layout::Screen::of(visibleSize, visibleOrigin);
+}
+
 kite::Vec2 GameScene::at(float a, float b) const {
-    return kite::Vec2(visibleOrigin.x + a * visibleSize.width,
-                      visibleOrigin.y + b * visibleSize.height);
+    return screen().at(a, b);
 }
 
 float GameScene::scaled(float k) const {
-    return visibleSize.width * k / 640;
+    return screen().scaled(k);
 }
 
 kite::Vec2 GameScene::slotPosition(const kite::ValueMap& shape, int slot) const {
@@ -209,17 +208,16 @@ bool GameScene::init() {
 
     canThrow = true;
     ringAtHome = true;
-    exitSign = false;
     helpActive = false;
     lastRingRevealed = false;
     timeLeft = kClockStart;
 
     kite::UserDefault* defaults = kite::UserDefault::getInstance();
-    cLevel = defaults->getIntegerForKey("comeInLevel");
-    defaults->setIntegerForKey("cLevel", cLevel);
+    cLevel = defaults->getIntegerForKey(names::kComeInLevel);
+    defaults->setIntegerForKey(names::kCurrentLevel, cLevel);
 
     const kite::ValueMap prop = progress::propRow();
-    helpCount = progress::countField(prop, "helpProp");
+    helpCount = progress::countField(prop, names::kHelpProp);
     addButtons();
 
     ring = makeSprite(isEarly(cLevel) ? "gamescene/quan.png" : "gamescene/quan3.png");
@@ -240,19 +238,19 @@ bool GameScene::init() {
     background->setPosition(at(0.5f, 0.5f));
     addChild(background, 0);
 
-    timeLabel = makeCountLabel("60:", "gamescene/shuzi.png", 41, 60);
+    timeLabel = makeCountLabel(clockText(kClockStart), "gamescene/shuzi.png", 41, 60);
     if (timeLabel) {
         timeLabel->setScale(scaled(0.8f));
-        timeLabel->setPosition(
-            visibleOrigin.x + 0.5f * visibleSize.width - timeLabel->getContentSize().width / 2,
-            visibleOrigin.y + 0.915f * visibleSize.height);
+        // Anchored at its left edge: half its width left of the middle centres it.
+        const kite::Vec2 top = at(0.5f, 0.915f);
+        timeLabel->setPosition(top.x - timeLabel->getContentSize().width / 2, top.y);
         addChild(timeLabel, 1);
     }
     schedule(kite::scheduleSelector(&GameScene::updateTime), 1.0f);
     scheduleUpdate();
 
     addAimingNodes();
-    ringsLeft = progress::countField(prop, "circleProp");
+    ringsLeft = progress::countField(prop, names::kRingProp);
     addRingCount();
     addPictures();
     checkHiddenPictures();
@@ -288,7 +286,8 @@ void GameScene::addPrizes(const kite::ValueMap& shape, const kite::ValueVector& 
     const bool early = isEarly(cLevel);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const kite::Vec2 position = slotPosition(shape, slot);
-        ResolvePicture* prize = ResolvePicture::createResolvePicture();
+        const auto prize =
+            kite::RefPtr<ResolvePicture>::adopt(ResolvePicture::createResolvePicture());
         if (!prize) {
             continue;
         }
@@ -307,7 +306,6 @@ void GameScene::addPrizes(const kite::ValueMap& shape, const kite::ValueVector& 
         prize->setPicturePosition(position.x, position.y);
         addChild(prize, 2);
         prizes.pushBack(prize);
-        prize->release();
 
         kite::Sprite* stand =
             makeSprite(early ? "gamescene/foundation.png" : "gamescene/foundation5.png");
@@ -394,7 +392,8 @@ void GameScene::addPictures() {
 }
 
 void GameScene::addHiddenPicture(const kite::ValueMap& record) {
-    ResolvePicture* picture = ResolvePicture::createResolvePicture();
+    const auto picture =
+        kite::RefPtr<ResolvePicture>::adopt(ResolvePicture::createResolvePicture());
     if (!picture) {
         return;
     }
@@ -409,7 +408,6 @@ void GameScene::addHiddenPicture(const kite::ValueMap& record) {
     picture->setPicturePosition(position.x, position.y);
     picture->setRotation(static_cast<float>(progress::intField(record, "rotation")));
     hiddenPictures.pushBack(picture);
-    picture->release();
 }
 
 void GameScene::checkHiddenPictures() const {
@@ -424,26 +422,16 @@ void GameScene::checkHiddenPictures() const {
 }
 
 void GameScene::addListeners() {
+    input::bindTouches(this);
+    input::bindKeyReleases(this);
+
     kite::EventDispatcher* dispatcher = kite::Director::getInstance()->getEventDispatcher();
-    auto* touches = kite::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](kite::Touch* t, kite::Event* e) { return onTouchBegan(t, e); };
-    touches->onTouchMoved = [this](kite::Touch* t, kite::Event* e) { onTouchMoved(t, e); };
-    touches->onTouchEnded = [this](kite::Touch* t, kite::Event* e) { onTouchEnded(t, e); };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-
-    auto* keys = kite::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](kite::EventKeyboard::KeyCode code, kite::Event* e) {
-        onKeyReleased(code, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-
     const struct {
         const char* name;
         void (GameScene::*handler)(kite::EventCustom*);
-    } events[] = {{kNextLevelEvent, &GameScene::setNextLevelPicture},
-                  {kRestartEvent, &GameScene::resetGame},
-                  {kBackEvent, &GameScene::backSelectLevel}};
+    } events[] = {{names::kNextLevelEvent, &GameScene::setNextLevelPicture},
+                  {names::kRestartEvent, &GameScene::resetGame},
+                  {names::kBackEvent, &GameScene::backSelectLevel}};
     for (const auto& event : events) {
         auto handler = event.handler;
         dispatcher->addEventListenerWithFixedPriority(
@@ -470,13 +458,13 @@ void GameScene::setNextLevelPicture(kite::EventCustom* event) {
     const int shape = kite::random<int>(1, kShapeCount);
     const kite::ValueMap shapeSlots = shapeRecord(shape);
     cLevel += 1;
-    kite::UserDefault::getInstance()->setIntegerForKey("cLevel", cLevel);
+    kite::UserDefault::getInstance()->setIntegerForKey(names::kCurrentLevel, cLevel);
     reloadLevel(shape, shapeSlots);
 }
 
 void GameScene::resetGame(kite::EventCustom*) {
     timeLeft = kClockStart;
-    setRingsLeft(progress::countField(progress::propRow(), "circleProp"));
+    setRingsLeft(progress::countField(progress::propRow(), names::kRingProp));
     canThrow = true;
     lastRingRevealed = false;
     kite::Director::getInstance()->resume();
@@ -564,10 +552,10 @@ bool GameScene::onTouchBegan(kite::Touch*, kite::Event*) {
 void GameScene::startOscillation(kite::ProgressTimer* bar) {
     // Only the newest charge may drive the bar.
     getActionManager()->removeAllActionsFromTarget(bar);
-    bar->runAction(kite::RotateTo::create(0.01f, pointer->getRotation()));
+    bar->runAction(kite::RotateTo::create(kChargeAimSeconds, pointer->getRotation()));
     bar->runAction(kite::RepeatForever::create(
-        kite::Sequence::create(kite::ProgressFromTo::create(1.0f, 0.0f, 100.0f),
-                               kite::ProgressFromTo::create(1.0f, 100.0f, 0.0f))));
+        kite::Sequence::create(kite::ProgressFromTo::create(kChargeSweepSeconds, 0.0f, 100.0f),
+                               kite::ProgressFromTo::create(kChargeSweepSeconds, 100.0f, 0.0f))));
 }
 
 void GameScene::onTouchMoved(kite::Touch*, kite::Event*) {
@@ -593,20 +581,12 @@ void GameScene::onTouchEnded(kite::Touch*, kite::Event*) {
 void GameScene::onTouchCancelled(kite::Touch*, kite::Event*) {}
 
 void GameScene::throwRing() {
-    const float width = visibleSize.width;
-    const float height = visibleSize.height;
-    const float reach = std::sqrt((width / 2) * (width / 2) + (0.9f * height) * (0.9f * height));
-    const float r = static_cast<float>(powerBar->getPercentage() * 0.01 * reach);
-    const float theta = pointer->getRotation();
-    const double a = theta > 0 ? 90 - theta : 90 + theta;
-    const float dx = static_cast<float>(r * std::cos(a * kPi / 180));
-    const float dy = static_cast<float>(std::fabs(r * std::sin(a * kPi / 180)));
-    const kite::Vec2 start = home();
-    throwTarget = kite::Vec2(theta > 0 ? start.x + dx : start.x - dx, start.y + dy);
-
+    throwTarget =
+        play::throwTarget(home(), visibleSize, powerBar->getPercentage(), pointer->getRotation());
     const float tx = throwTarget.x - visibleOrigin.x;
     const float ty = throwTarget.y - visibleOrigin.y;
-    const float flightTime = static_cast<float>(std::sqrt(tx * tx + ty * ty) / (1.4 * width));
+    const float flightTime =
+        static_cast<float>(std::sqrt(tx * tx + ty * ty) / (kFlightSpeed * visibleSize.width));
     canThrow = false;
     ring->runAction(kite::EaseSineOut::create(kite::MoveTo::create(flightTime, throwTarget)));
     kite::log("-----End-------x= %f y=%f ", throwTarget.x, throwTarget.y);
@@ -653,7 +633,7 @@ void GameScene::endFlight() {
 
 void GameScene::hitPrize(ResolvePicture* prize) {
     prize->setHit(true);
-    prize->runAction(kite::Sequence::create(kite::Blink::create(1.0f, 2),
+    prize->runAction(kite::Sequence::create(kite::Blink::create(kBlinkSeconds, kBlinks),
                                             kite::CallFunc::create([this] { onBlinkEnd(); })));
     const auto found =
         std::find_if(hiddenPictures.begin(), hiddenPictures.end(),
@@ -681,7 +661,7 @@ void GameScene::onBlinkEnd() {
 void GameScene::updateTime(float) {
     if (timeLeft > 0) {
         --timeLeft;
-        const std::string text = kite::StringUtils::format("%d:", timeLeft);
+        const std::string text = clockText(timeLeft);
         kite::log("%s", text.c_str());
         setLabel(timeLabel, text);
     }
@@ -712,37 +692,26 @@ void GameScene::removeFoundPictures() {
 void GameScene::enterIntoFailedUI() {
     const bool spent = ringsLeft <= 0 || timeLeft <= 0;
     // A won level stays won, even when its time runs out in the same frame.
-    if (!spent || getChildByName(kFailedLayer) || getChildByName(kSucceedLayer)) {
+    if (!spent || getChildByName(names::kFailedLayer) || getChildByName(names::kSucceedLayer)) {
         return;
     }
     removeFoundPictures();
     kite::Director::getInstance()->pause();
     endFlight();
-    FailedShadeLayer* overlay = FailedShadeLayer::create();
-    if (!overlay) {
-        return;
-    }
-    overlay->init();
-    addChild(overlay, kOverlayZ, kFailedLayer);
-    overlay->release();
+    overlay::open<FailedShadeLayer>(this, names::kOverlayZ, names::kFailedLayer);
 }
 
 void GameScene::enterIntoSucceedUI() {
-    if (!hiddenPictures.empty() || getChildByName(kSucceedLayer) || !ringAtHome) {
+    if (!hiddenPictures.empty() || getChildByName(names::kSucceedLayer) || !ringAtHome) {
         return;
     }
     removeFoundPictures();
-    const int stars = timeLeft >= 40 ? 3 : timeLeft >= 20 ? 2 : 1;
-    progress::saveWin(cLevel, kClockStart - timeLeft, stars);
+    progress::saveWin(cLevel, kClockStart - timeLeft, play::starsForTimeLeft(timeLeft));
     kite::Director::getInstance()->pause();
     endFlight();
-    ShadeLayer* overlay = ShadeLayer::create();
-    if (!overlay) {
+    if (!overlay::open<ShadeLayer>(this, names::kOverlayZ, names::kSucceedLayer)) {
         return;
     }
-    overlay->init();
-    addChild(overlay, kOverlayZ, kSucceedLayer);
-    overlay->release();
     kite::log("%%%%%%%%%%%%");
 }
 
@@ -756,7 +725,7 @@ void GameScene::menuHelpCallback(kite::Ref*) {
         --helpCount;
         helpActive = true;
         dottedLine->setVisible(true);
-        DataUtil::updatePropData("helpProp", helpCount);
+        DataUtil::updatePropData(names::kHelpProp, helpCount);
         setLabel(helpLabel, countText(helpCount));
         return;
     }
@@ -770,35 +739,15 @@ void GameScene::menuHelpCallback(kite::Ref*) {
 
 void GameScene::menuPauseCallback(kite::Ref*) {
     kite::Director::getInstance()->pause();
-    PauseLayer* overlay = PauseLayer::create();
-    if (!overlay) {
-        return;
-    }
-    overlay->init();
-    addChild(overlay, kPauseZ);
-    overlay->release();
+    overlay::open<PauseLayer>(this, names::kPauseZ, "");
 }
 
 void GameScene::onKeyPressed(kite::EventKeyboard::KeyCode, kite::Event*) {}
 
 void GameScene::onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Event*) {
-    if (keyCode != kite::EventKeyboard::KeyCode::KEY_BACK) {
-        return;
-    }
-    if (!exitSign) {
-        exitSign = true;
-        scheduleOnce(kite::scheduleSelector(&GameScene::CloseExitSign), 5.0f);
-        return;
-    }
-    menuCloseCallback(this);
+    exitSign.onKeyReleased(keyCode);
 }
 
 void GameScene::CloseExitSign(float) {
-    exitSign = false;
-}
-
-void GameScene::menuCloseCallback(kite::Ref*) {
-    DataUtil::closeDB();
-    kite::Director::getInstance()->end();
-    std::exit(0);
+    exitSign.disarm();
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/BackKeyExit.h"
+#include "game/Layout.h"
 #include "kite/2d/Layer.h"
 #include "kite/base/Value.h"
 #include "kite/base/Vector.h"
@@ -52,12 +54,11 @@ public:
     void enterIntoFailedUI();
     void enterIntoSucceedUI();
     void CloseExitSign(float delta);
-    void menuCloseCallback(kite::Ref* sender);
 
 protected:
     GameScene() = default;
 
-    bool exitSign = false;
+    BackKeyExit exitSign{this, kite::scheduleSelector(&GameScene::CloseExitSign)};
     kite::Sprite* dottedLine = nullptr;
     kite::Sprite* pointer = nullptr;
     kite::ProgressTimer* powerBar = nullptr;
@@ -84,6 +85,7 @@ protected:
     kite::Vec2 visibleOrigin;
 
 private:
+    layout::Screen screen() const;
     // (X0 + a * W, Y0 + b * H).
     kite::Vec2 at(float a, float b) const;
     kite::Vec2 home() const { return at(0.5f, 0.1f); }

@@ -5,12 +5,15 @@
 #include <new>
 #include <sstream>
 
+#include "game/Layout.h"
+#include "game/SceneWith.h"
 #include "game/SelectLevel.h"
 #include "kite/2d/ActionInstant.h"
 #include "kite/2d/ActionInterval.h"
 #include "kite/2d/Scene.h"
 #include "kite/2d/Sprite.h"
 #include "kite/2d/TransitionFade.h"
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/Log.h"
 #include "kite/platform/FileUtils.h"
@@ -43,62 +46,44 @@ bool isResourceName(const std::string& name) {
 }  // namespace
 
 kite::Scene* LogoScene::createScene() {
-    kite::Scene* scene = kite::Scene::create();
-    if (scene) {
-        if (LogoScene* layer = create()) {
-            scene->addChild(layer);
-        }
-    }
-    return scene;
+    return sceneWith<LogoScene>();
 }
 
 LogoScene* LogoScene::create() {
-    auto* layer = new (std::nothrow) LogoScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return kite::createWith(new (std::nothrow) LogoScene(), &LogoScene::init);
 }
 
 bool LogoScene::init() {
     if (!kite::Layer::init()) {
         return false;
     }
-    kite::Director* director = kite::Director::getInstance();
-    const kite::Size visibleSize = director->getVisibleSize();
-    const kite::Vec2 origin = director->getVisibleOrigin();
-    addBackground(visibleSize, origin);
-    addLogo(visibleSize, origin);
+    const layout::Screen screen = layout::Screen::current();
+    addBackground(screen);
+    addLogo(screen);
     scheduleSceneChange();
     paeseXml();
     return true;
 }
 
-void LogoScene::addBackground(const kite::Size& visibleSize, const kite::Vec2& origin) {
+void LogoScene::addBackground(const layout::Screen& screen) {
     kite::Sprite* background = kite::Sprite::create("background.jpg");
     if (!background) {
         kite::log("LogoScene: no picture background.jpg");
         return;
     }
-    background->setPosition(origin.x + visibleSize.width / 2, origin.y + visibleSize.height / 2);
-    const kite::Size size = background->getContentSize();
-    background->setScaleX(visibleSize.width / size.width);
-    background->setScaleY(visibleSize.height / size.height);
+    background->setPosition(screen.at(0.5f, 0.5f));
+    layout::stretch(background, screen.size);
     addChild(background, 0);
 }
 
-void LogoScene::addLogo(const kite::Size& visibleSize, const kite::Vec2& origin) {
+void LogoScene::addLogo(const layout::Screen& screen) {
     kite::Sprite* logo = kite::Sprite::create("logo.png");
     if (!logo) {
         kite::log("LogoScene: no picture logo.png");
         return;
     }
-    logo->setPosition(origin.x + visibleSize.width / 2,
-                      static_cast<float>(origin.y + visibleSize.height * 0.6));
-    logo->setScale(static_cast<float>(visibleSize.width * 0.9 / 640));
-    addChild(logo, 2);
+    // Placed and scaled in double precision.
+    layout::place(logo, this, screen.at(0.5, 0.6), screen.scaled(0.9), 2);
 }
 
 void LogoScene::scheduleSceneChange() {

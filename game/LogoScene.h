@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Layout.h"
 #include "kite/2d/Layer.h"
 
 namespace kite {
@@ -35,7 +36,7 @@ private:
     // Adds the pictures below the element to the list, depth first.
     static void loadXmlElement(const tinyxml2::XMLElement* element,
                                std::vector<std::string>& pictures);
-    void addBackground(const kite::Size& visibleSize, const kite::Vec2& origin);
-    void addLogo(const kite::Size& visibleSize, const kite::Vec2& origin);
+    void addBackground(const layout::Screen& screen);
+    void addLogo(const layout::Screen& screen);
     void scheduleSceneChange();
 };

@@ -1,61 +1,59 @@
 #include "game/Overlay.h"
 
+#include <algorithm>
+
 #include "game/Pictures.h"
-#include "kite/base/Director.h"
+#include "kite/2d/Node.h"
+#include "kite/2d/Sprite.h"
 #include "kite/base/EventCustom.h"
 #include "kite/base/EventDispatcher.h"
-#include "kite/base/EventListenerTouchOneByOne.h"
+#include "kite/base/Log.h"
+#include "kite/renderer/TextureCache.h"
 
 namespace overlay {
 
-Screen Screen::current() {
-    kite::Director* director = kite::Director::getInstance();
-    Screen screen;
-    screen.size = director->getVisibleSize();
-    screen.origin = director->getVisibleOrigin();
-    screen.scale = screen.size.width / 640;
-    return screen;
+namespace {
+
+constexpr int kStarCount = 3;
+constexpr int kStarZ = 2;
+
+}  // namespace
+
+void logNotOpened(const std::string& name) {
+    kite::log("%s 初始化失败", name.empty() ? "overlay" : name.c_str());
 }
 
-kite::Sprite* addPicture(kite::Node* parent, const std::string& file, const kite::Vec2& at,
-                         float scale, int z) {
-    kite::Sprite* picture = pictures::load(file);
-    if (!picture) {
-        return nullptr;
+void keepUntilFrameEnds(kite::Ref* overlay) {
+    overlay->retain();
+    overlay->autorelease();
+}
+
+void addStarRow(kite::Node* parent, const layout::Screen& screen, int lit,
+                kite::Vector<kite::Sprite*>& stars) {
+    const float w = screen.size.width;
+    const float h = screen.size.height;
+    for (int i = 0; i < kStarCount; ++i) {
+        const kite::Vec2 at =
+            i == 1 ? kite::Vec2(w / 2, h / 1.6f) : kite::Vec2(w / 2 - w / 5 + i * w / 5, h / 1.7f);
+        if (kite::Sprite* star =
+                layout::addPicture(parent, "guoguan/starNoLight.png", at, screen.scale, kStarZ)) {
+            stars.pushBack(star);
+        }
     }
-    picture->setPosition(at);
-    picture->setScale(scale);
-    parent->addChild(picture, z);
-    return picture;
-}
-
-void addDimming(kite::Node* parent, const std::string& file, const kite::Size& visible) {
-    kite::Sprite* dim =
-        addPicture(parent, file, kite::Vec2(visible.width / 2, visible.height / 2), 1, 0);
-    if (!dim) {
+    // A stored count above three still lights only the three stars there are.
+    const int shown = std::min(lit, static_cast<int>(stars.size()));
+    if (shown <= 0) {
         return;
     }
-    const kite::Size& size = dim->getContentSize();
-    if (size.width > 0 && size.height > 0) {
-        dim->setScaleX(visible.width / size.width);
-        dim->setScaleY(visible.height / size.height);
+    kite::Texture2D* light =
+        kite::TextureCache::sharedTextureCache()->addImage("guoguan/starLight.png");
+    if (!light) {
+        pictures::logMissing("guoguan/starLight.png");
+        return;
     }
-}
-
-void claimTouches(kite::Layer* overlay) {
-    auto* listener = kite::EventListenerTouchOneByOne::create();
-    // The dispatcher drops the listener with the overlay, so the pointer never outlives it.
-    listener->onTouchBegan = [overlay](kite::Touch* touch, kite::Event* event) {
-        return overlay->onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [overlay](kite::Touch* touch, kite::Event* event) {
-        overlay->onTouchMoved(touch, event);
-    };
-    listener->onTouchEnded = [overlay](kite::Touch* touch, kite::Event* event) {
-        overlay->onTouchEnded(touch, event);
-    };
-    listener->setSwallowTouches(true);
-    overlay->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
+    for (int i = 0; i < shown; ++i) {
+        stars.at(i)->setTexture(light);
+    }
 }
 
 void post(kite::Node* node, const std::string& name, void* userData) {

@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "game/GameNames.h"
+#include "game/LayerInput.h"
+#include "game/Layout.h"
 #include "game/Overlay.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/MenuItemImage.h"
@@ -17,11 +20,11 @@ bool PauseLayer::init() {
     if (!kite::Layer::init()) {
         return false;
     }
-    const overlay::Screen screen = overlay::Screen::current();
+    const layout::Screen screen = layout::Screen::current();
     const float w = screen.size.width;
     const float h = screen.size.height;
 
-    overlay::addDimming(this, "guoguan/blackBG.png", screen.size);
+    layout::addDimming(this, "guoguan/blackBG.png", screen.size);
 
     auto* resume =
         kite::MenuItemImage::create("guoguan/resumeGame.png", "guoguan/selectedResumeGame.png",
@@ -39,22 +42,19 @@ bool PauseLayer::init() {
     menu->setPosition(kite::Vec2::ZERO);
     addChild(menu, 1);
 
-    overlay::claimTouches(this);
+    input::bindTouches(this);
     return true;
 }
 
 void PauseLayer::menuResumeCallback(kite::Ref*) {
-    // Removal drops the parent's reference; the overlay lives on until this frame ends.
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     kite::Director::getInstance()->resume();
     removeFromParent();
 }
 
 void PauseLayer::menuSelectLevelCallback(kite::Ref*) {
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     removeFromParent();
     kite::Director::getInstance()->resume();
-    overlay::post(this, "backSelectLevel");
+    overlay::post(this, names::kBackEvent);
 }

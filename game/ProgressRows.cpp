@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/DataUtil.h"
+#include "game/GameNames.h"
 #include "game/ProgressSchema.h"
 #include "kite/base/StringUtils.h"
 
@@ -47,7 +48,7 @@ void saveWin(int level, int secondsUsed, int stars) {
 
 void spendSavePoint(int level, int propsLeft) {
     DataUtil::Transaction savePoint;
-    DataUtil::updatePropData("fileProp", propsLeft);
+    DataUtil::updatePropData(names::kFileProp, propsLeft);
     DataUtil::updateIsFileData(true, level);
 }
 

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "game/LayerInput.h"
+#include "game/Layout.h"
 #include "game/Overlay.h"
 #include "game/ShoppingMall.h"
 #include "kite/2d/Menu.h"
@@ -16,14 +18,14 @@ bool RemindLayer::init() {
     if (!kite::Layer::init()) {
         return false;
     }
-    const overlay::Screen screen = overlay::Screen::current();
+    const layout::Screen screen = layout::Screen::current();
     const float w = screen.size.width;
     const float h = screen.size.height;
     const float oy = screen.origin.y;
     const float s = screen.scale;
 
-    overlay::addDimming(this, "remindlayer/bg.jpg", screen.size);
-    overlay::addPicture(this, "remindlayer/notEnough.png", kite::Vec2(w / 2, h * 0.6f), s, 3);
+    layout::addDimming(this, "remindlayer/bg.jpg", screen.size);
+    layout::addPicture(this, "remindlayer/notEnough.png", screen.point(0.5f, 0.6f), s, 3);
     auto* confirm =
         kite::MenuItemImage::create("remindlayer/confirm.png", "remindlayer/selectedConfirm.png",
                                     [this](kite::Ref* sender) { menuConfirmCallback(sender); });
@@ -39,7 +41,7 @@ bool RemindLayer::init() {
         menu->setPosition(kite::Vec2::ZERO);
         addChild(menu, 3);
     }
-    overlay::claimTouches(this);
+    input::bindTouches(this);
     return true;
 }
 
@@ -52,16 +54,13 @@ void RemindLayer::onTouchMoved(kite::Touch*, kite::Event*) {}
 void RemindLayer::onTouchEnded(kite::Touch*, kite::Event*) {}
 
 void RemindLayer::menuConfirmCallback(kite::Ref*) {
-    // Removing itself may drop the last reference; it goes on until the frame ends.
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     removeFromParent();
     // The director's pause state is left for the shop, which resumes it when it closes.
     kite::Director::getInstance()->pushScene(ShoppingMall::createScene());
 }
 
 void RemindLayer::menuCancelCallback(kite::Ref*) {
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     removeFromParent();
 }

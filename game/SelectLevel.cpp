@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
+#include <string>
 
 #include "extensions/ScrollView.h"
 #include "game/AlertLayer.h"
-#include "game/DataUtil.h"
+#include "game/GameNames.h"
 #include "game/GameScene.h"
+#include "game/LayerInput.h"
+#include "game/Layout.h"
+#include "game/Overlay.h"
 #include "game/Pictures.h"
 #include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
 #include "game/RemindLayer.h"
+#include "game/SceneWith.h"
 #include "game/ShoppingMall.h"
 #include "game/SmartRes.h"
 #include "host/Audio.h"
@@ -21,22 +25,18 @@
 #include "kite/2d/MenuItemToggle.h"
 #include "kite/2d/Scene.h"
 #include "kite/2d/Sprite.h"
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerCustom.h"
-#include "kite/base/EventListenerKeyboard.h"
-#include "kite/base/EventListenerTouchOneByOne.h"
 #include "kite/base/Log.h"
 #include "kite/base/StringUtils.h"
 #include "kite/base/UserDefault.h"
 
 namespace {
 
-constexpr const char* kAlertEvent = "alertUI";
-constexpr const char* kShopEvent = "shopUI";
 constexpr const char* kSavePointButton = "selectlevel/fileLevelButton.png";
 constexpr float kPageScrollSeconds = 0.3f;
-constexpr float kExitSignSeconds = 5.0f;
 // A shorter horizontal drag only snaps the pager back to its page.
 constexpr float kSwipeThreshold = 20.0f;
 
@@ -67,12 +67,6 @@ void showArrow(kite::MenuItemImage* arrow, bool shown) {
     }
 }
 
-void place(kite::Node* node, kite::Node* parent, const kite::Vec2& at, float scale, int z) {
-    node->setPosition(at);
-    node->setScale(scale);
-    parent->addChild(node, z);
-}
-
 kite::Director* director() {
     return kite::Director::getInstance();
 }
@@ -86,29 +80,21 @@ int pageOfLevel(int level) {
 }  // namespace
 
 kite::Scene* SelectLevel::createScene() {
-    kite::Scene* scene = kite::Scene::create();
-    if (scene) {
-        if (SelectLevel* layer = create()) {
-            scene->addChild(layer, 0);
-        }
-    }
-    return scene;
+    return sceneWith<SelectLevel>();
 }
 
 SelectLevel* SelectLevel::create() {
-    auto* layer = new (std::nothrow) SelectLevel();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return kite::createWith(new (std::nothrow) SelectLevel(), &SelectLevel::init);
+}
+
+layout::Screen SelectLevel::screen() const {
+    return layout::Screen::of(visibleSize, visibleOrigin);
 }
 
 SelectLevel::~SelectLevel() {
     kite::EventDispatcher* dispatcher = director()->getEventDispatcher();
-    dispatcher->removeCustomEventListeners(kAlertEvent);
-    dispatcher->removeCustomEventListeners(kShopEvent);
+    dispatcher->removeCustomEventListeners(names::kAlertEvent);
+    dispatcher->removeCustomEventListeners(names::kShopEvent);
 }
 
 bool SelectLevel::init() {
@@ -118,7 +104,6 @@ bool SelectLevel::init() {
     ProgressSchema::prepare();
     visibleSize = director()->getVisibleSize();
     visibleOrigin = director()->getVisibleOrigin();
-    exitSign = false;
     musicOn = true;
     if (!buildPager()) {
         return false;
@@ -156,16 +141,17 @@ void SelectLevel::addPage(kite::Node* content, int page) {
     const int backgroundNumber = page < 2 ? 1 : 3;
     if (kite::Sprite* background = pictures::load(
             kite::StringUtils::format("selectlevel/gameBG%d.jpg", backgroundNumber))) {
-        place(background, content, middle, w / background->getContentSize().width, 0);
+        layout::place(background, content, middle, w / background->getContentSize().width, 0);
     }
     if (page <= 3) {
         if (kite::Sprite* title =
                 pictures::load(kite::StringUtils::format("selectlevel/micheng%d.png", page + 1))) {
-            place(title, content, kite::Vec2(pageX + w / 2, 0.82f * h), w * 1.2f / 640, 3);
+            layout::place(title, content, kite::Vec2(pageX + w / 2, 0.82f * h),
+                          screen().scaled(1.2f), 3);
         }
     }
     if (kite::Sprite* board = pictures::load("selectlevel/circleBG1.png")) {
-        place(board, content, middle, 0.9f * w / board->getContentSize().width, 0);
+        layout::place(board, content, middle, 0.9f * w / board->getContentSize().width, 0);
     }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
@@ -183,9 +169,9 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
     const kite::ValueMap data = progress::levelRow(level);
     // The last page has no rows yet; a level whose row cannot be read stays locked.
     const bool lastPage = page == kPageCount - 1;
-    const bool locked = lastPage || progress::boolField(data, "isSuo", true);
-    const int stars = lastPage ? 0 : progress::intField(data, "starNum");
-    const bool saveFlag = progress::boolField(data, "isFile", false);
+    const bool locked = lastPage || progress::boolField(data, names::kLocked, true);
+    const int stars = lastPage ? 0 : progress::intField(data, names::kStars);
+    const bool saveFlag = progress::boolField(data, names::kSavePoint, false);
 
     const bool reversed = row == 1;
     const float buttonX = reversed ? 3 * w / 4 - (w / 4) * col : (w / 4) * (col + 1);
@@ -195,7 +181,7 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
     std::string image = "selectlevel/levelNumberBG.png";
     if (locked) {
         if (kite::Sprite* lock = pictures::load("selectlevel/suo.png")) {
-            place(lock, content, button, 1, 4);
+            layout::place(lock, content, button, 1, 4);
         }
     } else {
         if (saveFlag) {
@@ -208,7 +194,7 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
             label->setString(std::to_string(number));
             const float labelX = reversed ? 0.72f * w - (w / 4) * col : 0.22f * w + (w / 4) * col;
             const float labelY = h * SmartRes::getSmartShuZiHight() - 0.13f * h * row;
-            place(label, content, kite::Vec2(pageX + labelX, labelY), w / 640, 3);
+            layout::place(label, content, kite::Vec2(pageX + labelX, labelY), screen().scale, 3);
         }
     }
 
@@ -218,7 +204,7 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
                 menuLevelButtonCallback(sender, level, locked, saveFlag);
             })) {
         item->setPosition(button);
-        item->setScale(w * 0.9f / 640);
+        item->setScale(screen().scaled(0.9f));
         item->setTag(number);
         if (kite::Menu* menu = kite::Menu::create(item)) {
             menu->setPosition(kite::Vec2::ZERO);
@@ -229,13 +215,14 @@ void SelectLevel::addCell(kite::Node* content, int page, int row, int col) {
 
     if (col < 2) {
         if (kite::Sprite* bar = pictures::load("selectlevel/hengtiao2.png")) {
-            place(bar, content, kite::Vec2(pageX + 0.375f * w + 0.25f * w * col, rowY),
-                  0.12f * w / bar->getContentSize().width, 2);
+            layout::place(bar, content, kite::Vec2(pageX + 0.375f * w + 0.25f * w * col, rowY),
+                          0.12f * w / bar->getContentSize().width, 2);
         }
         if (kite::Sprite* bar = pictures::load("selectlevel/shutiao2.png")) {
-            place(bar, content,
-                  kite::Vec2(pageX + 0.75f * w - 0.5f * w * col, 0.576f * h - 0.13f * h * col),
-                  h * SmartRes::getSmartResShuTiaoScale() / bar->getContentSize().height, 2);
+            layout::place(
+                bar, content,
+                kite::Vec2(pageX + 0.75f * w - 0.5f * w * col, 0.576f * h - 0.13f * h * col),
+                h * SmartRes::getSmartResShuTiaoScale() / bar->getContentSize().height, 2);
         }
     }
     addStars(content, starsBelow, stars);
@@ -248,16 +235,17 @@ void SelectLevel::addStars(kite::Node* content, const kite::Vec2& button, int st
         const char* file = i < stars ? "selectlevel/starLight.png" : "selectlevel/starNoLight.png";
         if (kite::Sprite* star = pictures::load(file)) {
             star->setVisible(stars != 0);
-            place(star, content,
-                  kite::Vec2(button.x + 0.03f * w * (i - 1),
-                             button.y - h * SmartRes::getSmartResSatrHight()),
-                  w / 640, 3);
+            layout::place(star, content,
+                          kite::Vec2(button.x + 0.03f * w * (i - 1),
+                                     button.y - h * SmartRes::getSmartResSatrHight()),
+                          screen().scale, 3);
         }
     }
 }
 
 void SelectLevel::openOnPage() {
-    currentPage = pageOfLevel(kite::UserDefault::getInstance()->getIntegerForKey("comeInLevel"));
+    currentPage =
+        pageOfLevel(kite::UserDefault::getInstance()->getIntegerForKey(names::kComeInLevel));
     scrollView->setContentOffset(kite::Vec2(-visibleSize.width * currentPage, 0), false);
 }
 
@@ -265,13 +253,14 @@ void SelectLevel::addTopBar() {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     if (kite::Sprite* bar = pictures::load("selectlevel/toumingtiao.png")) {
-        place(bar, this, kite::Vec2(w / 2, h - bar->getContentSize().height / 2), w / 640, 2);
+        layout::place(bar, this, kite::Vec2(w / 2, h - bar->getContentSize().height / 2),
+                      screen().scale, 2);
     }
     const std::pair<const char*, float> icons[] = {
         {"selectlevel/s.png", 0.2f}, {"selectlevel/h.png", 0.45f}, {"selectlevel/c.png", 0.7f}};
     for (const auto& [file, x] : icons) {
         if (kite::Sprite* icon = pictures::load(file)) {
-            place(icon, this, kite::Vec2(x * w, 0.97f * h), w / 640, 3);
+            layout::place(icon, this, screen().point(x, 0.97f), screen().scale, 3);
         }
     }
     const std::pair<kite::LabelAtlas**, float> counters[] = {
@@ -279,7 +268,7 @@ void SelectLevel::addTopBar() {
     for (const auto& [label, x] : counters) {
         *label = countLabel(":0", "selectlevel/propNumber.png", 17, 24, '0');
         if (*label) {
-            place(*label, this, kite::Vec2(x * w, 0.957f * h), w / 640, 2);
+            layout::place(*label, this, screen().point(x, 0.957f), screen().scale, 2);
         }
     }
     showPropCounts();
@@ -287,8 +276,9 @@ void SelectLevel::addTopBar() {
 
 void SelectLevel::showPropCounts() {
     const kite::ValueMap props = progress::propRow();
-    const std::pair<kite::LabelAtlas*, const char*> counters[] = {
-        {fileLabel, "fileProp"}, {helpLabel, "helpProp"}, {ringLabel, "circleProp"}};
+    const std::pair<kite::LabelAtlas*, const char*> counters[] = {{fileLabel, names::kFileProp},
+                                                                  {helpLabel, names::kHelpProp},
+                                                                  {ringLabel, names::kRingProp}};
     for (const auto& [label, name] : counters) {
         if (label) {
             label->setString(kite::StringUtils::format(":%d", progress::countField(props, name)));
@@ -357,34 +347,19 @@ void SelectLevel::addBottomMenu() {
 }
 
 void SelectLevel::addListeners() {
+    input::bindTouches(this);
+    input::bindKeyReleases(this);
+
     kite::EventDispatcher* dispatcher = director()->getEventDispatcher();
-
-    auto* touches = kite::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](kite::Touch* touch, kite::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    touches->onTouchMoved = [this](kite::Touch* touch, kite::Event* event) {
-        onTouchMoved(touch, event);
-    };
-    touches->onTouchEnded = [this](kite::Touch* touch, kite::Event* event) {
-        onTouchEnded(touch, event);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-
-    auto* keys = kite::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](kite::EventKeyboard::KeyCode code, kite::Event* event) {
-        onKeyReleased(code, event);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-
     dispatcher->addEventListenerWithFixedPriority(
         kite::EventListenerCustom::create(
-            kAlertEvent, [this](kite::EventCustom* event) { menuIsFileBttonCallback(event); }),
+            names::kAlertEvent,
+            [this](kite::EventCustom* event) { menuIsFileBttonCallback(event); }),
         1);
     dispatcher->addEventListenerWithFixedPriority(
         kite::EventListenerCustom::create(
-            kShopEvent, [this](kite::EventCustom* event) { callBackPropNumberChange(event); }),
+            names::kShopEvent,
+            [this](kite::EventCustom* event) { callBackPropNumberChange(event); }),
         1);
 }
 
@@ -451,11 +426,11 @@ void SelectLevel::scrollToCurrentPage() {
 
 void SelectLevel::menuLevelButtonCallback(kite::Ref* sender, int level, bool locked, bool) {
     director()->resume();
-    kite::UserDefault::getInstance()->setIntegerForKey("comeInLevel", level);
+    kite::UserDefault::getInstance()->setIntegerForKey(names::kComeInLevel, level);
     if (locked) {
         return;
     }
-    if (progress::boolField(progress::levelRow(level), "isFile", false)) {
+    if (progress::boolField(progress::levelRow(level), names::kSavePoint, false)) {
         enterLevel();
         return;
     }
@@ -466,29 +441,17 @@ void SelectLevel::menuLevelButtonCallback(kite::Ref* sender, int level, bool loc
 }
 
 void SelectLevel::alertIsFileFunction() {
-    if (!getChildByName("alertLayer")) {
-        openOverlay(AlertLayer::create(), "alertLayer");
+    if (!getChildByName(names::kAlertLayer)) {
+        overlay::open<AlertLayer>(this, names::kOverlayZ, names::kAlertLayer);
     }
-}
-
-void SelectLevel::openOverlay(kite::Layer* overlay, const std::string& name) {
-    if (!overlay) {
-        return;
-    }
-    if (overlay->init()) {
-        addChild(overlay, 100, name);
-    } else {
-        kite::log("%s 初始化失败", name.c_str());
-    }
-    overlay->release();
 }
 
 void SelectLevel::menuIsFileBttonCallback(kite::EventCustom*) {
-    const int level = kite::UserDefault::getInstance()->getIntegerForKey("comeInLevel");
-    const int saveProps = progress::countField(progress::propRow(), "fileProp");
+    const int level = kite::UserDefault::getInstance()->getIntegerForKey(names::kComeInLevel);
+    const int saveProps = progress::countField(progress::propRow(), names::kFileProp);
     if (saveProps <= 0) {
-        if (!getChildByName("remindLayer")) {
-            openOverlay(RemindLayer::create(), "remindLayer");
+        if (!getChildByName(names::kRemindLayer)) {
+            overlay::open<RemindLayer>(this, names::kOverlayZ, names::kRemindLayer);
         }
         return;
     }
@@ -544,23 +507,9 @@ void SelectLevel::menuCundangCallback(kite::Ref*) {
 void SelectLevel::onKeyPressed(kite::EventKeyboard::KeyCode, kite::Event*) {}
 
 void SelectLevel::onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Event*) {
-    if (keyCode != kite::EventKeyboard::KeyCode::KEY_BACK) {
-        return;
-    }
-    if (exitSign) {
-        menuCloseCallback(nullptr);
-    }
-    // Armed for five seconds; a second press in that time quits.
-    exitSign = true;
-    scheduleOnce(kite::scheduleSelector(&SelectLevel::CloseExitSign), kExitSignSeconds);
+    exitSign.onKeyReleased(keyCode);
 }
 
 void SelectLevel::CloseExitSign(float) {
-    exitSign = false;
-}
-
-void SelectLevel::menuCloseCallback(kite::Ref*) {
-    DataUtil::closeDB();
-    director()->end();
-    std::exit(0);
+    exitSign.disarm();
 }

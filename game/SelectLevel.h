@@ -1,7 +1,7 @@
 #pragma once
 
-#include <string>
-
+#include "game/BackKeyExit.h"
+#include "game/Layout.h"
 #include "kite/2d/Layer.h"
 #include "kite/2d/MenuItemImage.h"
 #include "kite/base/EventKeyboard.h"
@@ -45,8 +45,6 @@ public:
     void onKeyPressed(kite::EventKeyboard::KeyCode keyCode, kite::Event* event) override;
     void onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Event* event) override;
     void CloseExitSign(float dt);
-    // Closes the saved progress, ends the director and exits the process with status 0.
-    [[noreturn]] void menuCloseCallback(kite::Ref* sender);
 
     static constexpr int kPageCount = 5;
     static constexpr int kLeftArrowTag = 1111;
@@ -55,6 +53,7 @@ public:
 private:
     SelectLevel() = default;
 
+    layout::Screen screen() const;
     bool buildPager();
     void addPage(kite::Node* content, int page);
     void addCell(kite::Node* content, int page, int row, int column);
@@ -65,12 +64,11 @@ private:
     void addListeners();
     void showPropCounts();
     void scrollToCurrentPage();
-    void openOverlay(kite::Layer* overlay, const std::string& name);
     void enterLevel();
 
     kite::Size visibleSize;
     kite::Vec2 visibleOrigin;
-    bool exitSign = false;
+    BackKeyExit exitSign{this, kite::scheduleSelector(&SelectLevel::CloseExitSign)};
     bool musicOn = false;
     kite::LabelAtlas* fileLabel = nullptr;
     kite::LabelAtlas* helpLabel = nullptr;

@@ -1,10 +1,11 @@
 #include "game/ShadeLayer.h"
 
-#include <algorithm>
 #include <new>
 
+#include "game/GameNames.h"
+#include "game/LayerInput.h"
+#include "game/Layout.h"
 #include "game/Overlay.h"
-#include "game/Pictures.h"
 #include "game/ProgressRows.h"
 #include "game/ProgressSchema.h"
 #include "kite/2d/LabelAtlas.h"
@@ -14,13 +15,6 @@
 #include "kite/base/Log.h"
 #include "kite/base/StringUtils.h"
 #include "kite/base/UserDefault.h"
-#include "kite/renderer/TextureCache.h"
-
-namespace {
-
-constexpr int kStarCount = 3;
-
-}  // namespace
 
 ShadeLayer* ShadeLayer::create() {
     return new (std::nothrow) ShadeLayer();
@@ -32,88 +26,55 @@ bool ShadeLayer::init() {
     if (!kite::Layer::init()) {
         return false;
     }
-    const overlay::Screen screen = overlay::Screen::current();
-    const float w = screen.size.width;
-    const float h = screen.size.height;
+    const layout::Screen screen = layout::Screen::current();
     const float s = screen.scale;
     _visibleSize = screen.size;
 
-    overlay::addPicture(this, "guoguan/guoguanSP.png", kite::Vec2(w / 2, 0.76f * h), s, 2);
-    overlay::addDimming(this, "guoguan/blackBG.png", screen.size);
+    layout::addPicture(this, "guoguan/guoguanSP.png", screen.point(0.5f, 0.76f), s, 2);
+    layout::addDimming(this, "guoguan/blackBG.png", screen.size);
 
-    _level = kite::UserDefault::getInstance()->getIntegerForKey("cLevel");
+    _level = kite::UserDefault::getInstance()->getIntegerForKey(names::kCurrentLevel);
     const kite::ValueMap row = progress::levelRow(_level);
 
-    overlay::addPicture(this, "guoguan/yongshi.png", kite::Vec2(0.43f * w, 0.46f * h), s, 2);
-    addTime(progress::intField(row, "useTime"));
-    overlay::addPicture(this, "guoguan/miao.png", kite::Vec2(0.6f * w, 0.46f * h), s, 2);
-    addStars(progress::intField(row, "starNum"));
+    layout::addPicture(this, "guoguan/yongshi.png", screen.point(0.43f, 0.46f), s, 2);
+    addTime(screen, progress::intField(row, names::kTimeUsed));
+    layout::addPicture(this, "guoguan/miao.png", screen.point(0.6f, 0.46f), s, 2);
+    overlay::addStarRow(this, screen, progress::intField(row, names::kStars), _stars);
 
     auto* next =
         kite::MenuItemImage::create("guoguan/nextLevel.png", "guoguan/selectedNextLevel.png",
                                     [this](kite::Ref* sender) { menuNextCallback(sender); });
-    next->setPosition(screen.origin.x + 0.5f * w, screen.origin.y + 0.38f * h);
+    next->setPosition(screen.at(0.5f, 0.38f));
     kite::Menu* menu = kite::Menu::create(next);
     menu->setPosition(kite::Vec2::ZERO);
     menu->setScale(s);
     addChild(menu, 1);
 
-    overlay::claimTouches(this);
+    input::bindTouches(this);
     return true;
 }
 
-void ShadeLayer::addTime(int seconds) {
+void ShadeLayer::addTime(const layout::Screen& screen, int seconds) {
     auto* label = kite::LabelAtlas::create(kite::StringUtils::format(":%d", seconds),
                                            "guoguan/shuzi.png", 22, 94, '0');
     if (!label) {
         return;
     }
     label->setAnchorPoint(kite::Vec2::ANCHOR_MIDDLE);
-    label->setScale(_visibleSize.width / 640);
-    label->setPosition(0.51f * _visibleSize.width, 0.46f * _visibleSize.height);
-    addChild(label, 2);
-}
-
-void ShadeLayer::addStars(int lit) {
-    const float w = _visibleSize.width;
-    const float h = _visibleSize.height;
-    for (int i = 0; i < kStarCount; ++i) {
-        const kite::Vec2 at =
-            i == 1 ? kite::Vec2(w / 2, h / 1.6f) : kite::Vec2(w / 2 - w / 5 + i * w / 5, h / 1.7f);
-        if (kite::Sprite* star =
-                overlay::addPicture(this, "guoguan/starNoLight.png", at, w / 640, 2)) {
-            _stars.pushBack(star);
-        }
-    }
-    // A stored count above three still lights only the three stars there are.
-    const int shown = std::min(lit, static_cast<int>(_stars.size()));
-    if (shown <= 0) {
-        return;
-    }
-    kite::Texture2D* light =
-        kite::TextureCache::sharedTextureCache()->addImage("guoguan/starLight.png");
-    if (!light) {
-        pictures::logMissing("guoguan/starLight.png");
-        return;
-    }
-    for (int i = 0; i < shown; ++i) {
-        _stars.at(i)->setTexture(light);
-    }
+    layout::place(label, this, screen.point(0.51f, 0.46f), screen.scale, 2);
 }
 
 void ShadeLayer::menuNextCallback(kite::Ref*) {
-    // Removal drops the parent's reference; the overlay lives on until this frame ends.
-    retain();
-    autorelease();
+    overlay::keepUntilFrameEnds(this);
     if (_level >= ProgressSchema::kLevelCount) {
         kite::Director::getInstance()->resume();
         removeFromParentAndCleanup(true);
-        overlay::post(this, "backSelectLevel");
+        overlay::post(this, names::kBackEvent);
         return;
     }
-    std::string rings =
-        kite::StringUtils::format("%d", progress::countField(progress::propRow(), "circleProp"));
-    overlay::post(this, "succeefulUI", rings.data());
+    std::string rings = kite::StringUtils::format(
+        "%d", progress::countField(progress::propRow(), names::kRingProp));
+    overlay::post(this, names::kNextLevelEvent, rings.data());
     removeFromParentAndCleanup(true);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-
+#include "game/Layout.h"
 #include "kite/2d/Layer.h"
 #include "kite/2d/Sprite.h"
 #include "kite/base/Vector.h"
@@ -26,8 +25,7 @@ public:
 private:
     ShadeLayer() = default;
 
-    void addTime(int seconds);
-    void addStars(int lit);
+    void addTime(const layout::Screen& screen, int seconds);
 
     kite::Size _visibleSize;
     kite::Vector<kite::Sprite*> _stars;

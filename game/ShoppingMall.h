@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "game/Layout.h"
 #include "kite/2d/Layer.h"
 #include "kite/math/Size.h"
 #include "kite/math/Vec2.h"
@@ -34,9 +35,10 @@ public:
 private:
     using Callback = void (ShoppingMall::*)(kite::Ref*);
 
-    kite::MenuItemImage* makeItem(const char* normal, const char* selected, Callback callback,
-                                  double x, double y, int tag = -1);
-    void buildMenu();
+    kite::MenuItemImage* makeItem(const layout::Screen& screen, const char* normal,
+                                  const char* selected, Callback callback, const kite::Vec2& at,
+                                  int tag = -1);
+    void buildMenu(const layout::Screen& screen);
     void showTab(std::initializer_list<kite::MenuItemImage*> shown, const char* effectImage,
                  double effectX, const char* column);
     void buy(const char* column, int amount);

@@ -1,24 +1,10 @@
 #include "kite/2d/ActionEase.h"
 
 #include "kite/2d/TweenFunction.h"
+#include "kite/base/Create.h"
 #include "kite/base/Log.h"
 
 namespace kite {
-
-namespace {
-
-// The ease around the action, or null (with the pool keeping nothing) when it cannot wrap it.
-template <typename Ease>
-Ease* wrap(Ease* ease, ActionInterval* action) {
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
-}
-
-}  // namespace
 
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) {
@@ -45,7 +31,7 @@ void ActionEase::update(float progress) {
 }
 
 EaseSineIn* EaseSineIn::create(ActionInterval* action) {
-    return wrap(new EaseSineIn(), action);
+    return createWith(new EaseSineIn(), &EaseSineIn::initWithAction, action);
 }
 
 EaseSineIn* EaseSineIn::clone() const {
@@ -61,7 +47,7 @@ void EaseSineIn::update(float progress) {
 }
 
 EaseSineOut* EaseSineOut::create(ActionInterval* action) {
-    return wrap(new EaseSineOut(), action);
+    return createWith(new EaseSineOut(), &EaseSineOut::initWithAction, action);
 }
 
 EaseSineOut* EaseSineOut::clone() const {

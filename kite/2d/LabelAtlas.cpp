@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/Log.h"
 #include "kite/renderer/Texture2D.h"
@@ -14,16 +15,9 @@ namespace kite {
 
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile,
                                int itemWidth, int itemHeight, int startCharMap) {
-    auto* label = new (std::nothrow) LabelAtlas();
-    if (!label) {
-        return nullptr;
-    }
-    if (!label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createWith(new (std::nothrow) LabelAtlas(), [&](LabelAtlas* label) {
+        return label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap);
+    });
 }
 
 LabelAtlas* LabelAtlas::create() {

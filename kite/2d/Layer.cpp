@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerAcceleration.h"
@@ -14,13 +15,7 @@
 namespace kite {
 
 Layer* Layer::create() {
-    auto* layer = new (std::nothrow) Layer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith(new (std::nothrow) Layer(), &Layer::init);
 }
 
 Layer::Layer() {

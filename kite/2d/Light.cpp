@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kite/2d/Scene.h"
+#include "kite/base/Create.h"
 
 namespace kite {
 namespace {
@@ -13,13 +14,13 @@ namespace {
 // Autoreleases a light that initialised, coloured; deletes one that did not.
 template <typename Light>
 Light* finish(Light* light, const Color3B& color) {
-    if (!light || !light->init()) {
-        delete light;
-        return nullptr;
-    }
-    light->setColor(color);
-    light->autorelease();
-    return light;
+    return createWith(light, [&color](Light* made) {
+        if (!made->init()) {
+            return false;
+        }
+        made->setColor(color);
+        return true;
+    });
 }
 
 Vec3 negatedThirdColumn(const Mat4& transform) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerTouchOneByOne.h"
@@ -21,13 +22,7 @@ Menu* Menu::createWithItems(std::initializer_list<MenuItem*> items) {
 }
 
 Menu* Menu::createWithArray(const Vector<MenuItem*>& items) {
-    auto* menu = new (std::nothrow) Menu();
-    if (menu && menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return createWith(new (std::nothrow) Menu(), &Menu::initWithArray, items);
 }
 
 std::string Menu::getDescription() const {

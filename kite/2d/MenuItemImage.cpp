@@ -3,20 +3,12 @@
 #include <new>
 
 #include "kite/2d/Sprite.h"
+#include "kite/base/Create.h"
 #include "kite/base/Log.h"
 
 namespace kite {
 
 namespace {
-
-MenuItemImage* finish(MenuItemImage* item, bool initialised) {
-    if (initialised) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
-}
 
 Node* spriteOf(const std::string& filename) {
     if (filename.empty()) {
@@ -32,8 +24,7 @@ Node* spriteOf(const std::string& filename) {
 }  // namespace
 
 MenuItemImage* MenuItemImage::create() {
-    auto* item = new (std::nothrow) MenuItemImage();
-    return item ? finish(item, item->init()) : nullptr;
+    return createWith(new (std::nothrow) MenuItemImage(), &MenuItemImage::init);
 }
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage,
@@ -51,10 +42,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage,
                                      const std::string& selectedImage,
                                      const std::string& disabledImage,
                                      const MenuCallback& callback) {
-    auto* item = new (std::nothrow) MenuItemImage();
-    return item ? finish(item, item->initWithNormalImage(normalImage, selectedImage, disabledImage,
-                                                         callback))
-                : nullptr;
+    return createWith(new (std::nothrow) MenuItemImage(), &MenuItemImage::initWithNormalImage,
+                      normalImage, selectedImage, disabledImage, callback);
 }
 
 bool MenuItemImage::init() {

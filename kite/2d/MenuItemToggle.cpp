@@ -2,19 +2,15 @@
 
 #include <new>
 
+#include "kite/base/Create.h"
 #include "kite/base/Log.h"
 
 namespace kite {
 
 MenuItemToggle* MenuItemToggle::createWithCallback(const MenuCallback& callback,
                                                    std::initializer_list<MenuItem*> items) {
-    auto* toggle = new (std::nothrow) MenuItemToggle();
-    if (toggle && toggle->initWithCallback(callback, items)) {
-        toggle->autorelease();
-        return toggle;
-    }
-    delete toggle;
-    return nullptr;
+    return createWith(new (std::nothrow) MenuItemToggle(), &MenuItemToggle::initWithCallback,
+                      callback, items);
 }
 
 // The sub-items that are not shown hold actions and timers that no exit will stop.

@@ -5,6 +5,7 @@
 #include "kite/2d/Component.h"
 #include "kite/2d/ComponentContainer.h"
 #include "kite/2d/Scene.h"
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/Log.h"
@@ -104,13 +105,7 @@ bool nodeComparisonLess(Node* n1, Node* n2) {
 }
 
 Node* Node::create() {
-    auto* ret = new (std::nothrow) Node();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createWith(new (std::nothrow) Node(), &Node::init);
 }
 
 struct Node::Cold {

@@ -6,6 +6,7 @@
 
 #include "kite/2d/Camera.h"
 #include "kite/2d/Light.h"
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerCustom.h"
@@ -14,13 +15,7 @@
 namespace kite {
 
 Scene* Scene::create() {
-    auto* scene = new (std::nothrow) Scene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return createWith(new (std::nothrow) Scene(), &Scene::init);
 }
 
 Scene::Scene() {

@@ -7,6 +7,7 @@
 #include "kite/2d/AnimationCache.h"
 #include "kite/2d/SpriteFrame.h"
 #include "kite/2d/SpriteFrameCache.h"
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/Log.h"
 #include "kite/platform/Image.h"
@@ -50,30 +51,22 @@ Rect wholeTexture(Texture2D* texture) {
     return Rect(0, 0, size.width, size.height);
 }
 
-Sprite* finish(Sprite* sprite, bool initialised) {
-    if (initialised) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
-
 }  // namespace
 
 Sprite* Sprite::create(const std::string& filename) {
-    auto* sprite = new (std::nothrow) Sprite();
-    return sprite ? finish(sprite, sprite->initWithFile(filename)) : nullptr;
+    return createWith(new (std::nothrow) Sprite(),
+                      [&](Sprite* sprite) { return sprite->initWithFile(filename); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    auto* sprite = new (std::nothrow) Sprite();
-    return sprite ? finish(sprite, sprite->initWithTexture(texture)) : nullptr;
+    return createWith(new (std::nothrow) Sprite(),
+                      [&](Sprite* sprite) { return sprite->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    auto* sprite = new (std::nothrow) Sprite();
-    return sprite ? finish(sprite, sprite->initWithTexture(texture, rect, rotated)) : nullptr;
+    return createWith(new (std::nothrow) Sprite(), [&](Sprite* sprite) {
+        return sprite->initWithTexture(texture, rect, rotated);
+    });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
@@ -81,8 +74,7 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
         log("Sprite: refused to make a sprite of a null sprite frame");
         return nullptr;
     }
-    auto* sprite = new (std::nothrow) Sprite();
-    return sprite ? finish(sprite, sprite->initWithSpriteFrame(frame)) : nullptr;
+    return createWith(new (std::nothrow) Sprite(), &Sprite::initWithSpriteFrame, frame);
 }
 
 // The sprite's place in its batch node, for batch drawing alone.

@@ -5,6 +5,7 @@
 #include "kite/2d/ActionInstant.h"
 #include "kite/2d/ActionInterval.h"
 #include "kite/2d/LayerColor.h"
+#include "kite/base/Create.h"
 #include "kite/base/Log.h"
 
 namespace kite {
@@ -17,14 +18,13 @@ constexpr int kFadeLayerZOrder = 2;
 }  // namespace
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    auto* transition = new (std::nothrow) TransitionFade();
-    if (transition && transition->initWithDuration(duration, scene)) {
+    return createWith(new (std::nothrow) TransitionFade(), [&](TransitionFade* transition) {
+        if (!transition->initWithDuration(duration, scene)) {
+            return false;
+        }
         transition->_color = Color4B(color.r, color.g, color.b, 0);
-        transition->autorelease();
-        return transition;
-    }
-    delete transition;
-    return nullptr;
+        return true;
+    });
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene) {

@@ -1,5 +1,6 @@
 #include "kite/base/EventListenerAcceleration.h"
 
+#include "kite/base/Create.h"
 #include "kite/base/EventAcceleration.h"
 
 #include <new>
@@ -9,13 +10,8 @@ namespace kite {
 const EventListener::ListenerID EventListenerAcceleration::LISTENER_ID = "__kt_acceleration";
 
 EventListenerAcceleration* EventListenerAcceleration::create(const AccelerationCallback& callback) {
-    auto* ret = new (std::nothrow) EventListenerAcceleration();
-    if (ret && ret->init(callback)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createWith(new (std::nothrow) EventListenerAcceleration(),
+                      &EventListenerAcceleration::init, callback);
 }
 
 EventListenerAcceleration::EventListenerAcceleration() = default;

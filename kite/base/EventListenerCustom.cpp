@@ -1,5 +1,6 @@
 #include "kite/base/EventListenerCustom.h"
 
+#include "kite/base/Create.h"
 #include "kite/base/EventCustom.h"
 
 #include <new>
@@ -8,13 +9,8 @@ namespace kite {
 
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
                                                  const CustomCallback& callback) {
-    auto* ret = new (std::nothrow) EventListenerCustom();
-    if (ret && ret->init(eventName, callback)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createWith(new (std::nothrow) EventListenerCustom(), &EventListenerCustom::init,
+                      eventName, callback);
 }
 
 EventListenerCustom::EventListenerCustom() = default;

@@ -2,18 +2,14 @@
 
 #include <new>
 
+#include "kite/base/Create.h"
+
 namespace kite {
 
 const EventListener::ListenerID EventListenerKeyboard::LISTENER_ID = "__kt_keyboard";
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* ret = new (std::nothrow) EventListenerKeyboard();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createWith(new (std::nothrow) EventListenerKeyboard(), &EventListenerKeyboard::init);
 }
 
 EventListenerKeyboard::EventListenerKeyboard() = default;

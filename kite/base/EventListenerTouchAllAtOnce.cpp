@@ -2,18 +2,15 @@
 
 #include <new>
 
+#include "kite/base/Create.h"
+
 namespace kite {
 
 const EventListener::ListenerID EventListenerTouchAllAtOnce::LISTENER_ID = "__kt_touch_all_at_once";
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
-    auto* ret = new (std::nothrow) EventListenerTouchAllAtOnce();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createWith(new (std::nothrow) EventListenerTouchAllAtOnce(),
+                      &EventListenerTouchAllAtOnce::init);
 }
 
 EventListenerTouchAllAtOnce::EventListenerTouchAllAtOnce() = default;

@@ -1,5 +1,6 @@
 #include "kite/base/EventListenerTouchOneByOne.h"
 
+#include "kite/base/Create.h"
 #include "kite/base/Touch.h"
 
 #include <algorithm>
@@ -10,13 +11,8 @@ namespace kite {
 const EventListener::ListenerID EventListenerTouchOneByOne::LISTENER_ID = "__kt_touch_one_by_one";
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* ret = new (std::nothrow) EventListenerTouchOneByOne();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createWith(new (std::nothrow) EventListenerTouchOneByOne(),
+                      &EventListenerTouchOneByOne::init);
 }
 
 EventListenerTouchOneByOne::EventListenerTouchOneByOne() = default;

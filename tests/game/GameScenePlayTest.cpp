@@ -459,11 +459,11 @@ TEST_F(GameScenePlay, TheClockTicksDownToZeroAndStops) {
 TEST_F(GameScenePlay, TheBackKeyIsForgottenAfterFiveSeconds) {
     ASSERT_TRUE(play(1));
     backKey();
-    EXPECT_TRUE(game->exitSign);
+    EXPECT_TRUE(game->exitSign.isArmed());
     wait(6.0f);
-    EXPECT_FALSE(game->exitSign);
+    EXPECT_FALSE(game->exitSign.isArmed());
     backKey();
-    EXPECT_TRUE(game->exitSign);
+    EXPECT_TRUE(game->exitSign.isArmed());
 }
 
 using GameScenePlayDeathTest = GameSceneFixture;

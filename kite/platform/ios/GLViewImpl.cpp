@@ -5,6 +5,7 @@
 
 #include "host/DisplayLink.h"
 #include "host/Screen.h"
+#include "kite/base/Create.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventKeyboard.h"
@@ -65,23 +66,11 @@ host::ColorFormat GLViewImpl::_pixelFormat = kEAGLColorFormatRGB565;
 unsigned GLViewImpl::_depthFormat = GL_DEPTH_COMPONENT16;
 
 GLViewImpl* GLViewImpl::createWithEAGLView(host::GLShellView* eaglView) {
-    auto* view = new GLViewImpl();
-    if (!view->initWithEAGLView(eaglView)) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createWith(new GLViewImpl(), &GLViewImpl::initWithEAGLView, eaglView);
 }
 
 GLViewImpl* GLViewImpl::create(const std::string&) {
-    auto* view = new GLViewImpl();
-    if (!view->initWithFullScreen()) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createWith(new GLViewImpl(), &GLViewImpl::initWithFullScreen);
 }
 
 void GLViewImpl::convertAttrs() {

@@ -1,0 +1,28 @@
+#include "game/BackKeyExit.h"
+
+#include <cstdlib>
+
+#include "game/DataUtil.h"
+#include "game/GameNames.h"
+#include "kite/2d/Node.h"
+#include "kite/base/Director.h"
+
+BackKeyExit::BackKeyExit(kite::Node* scene, kite::ScheduleSelector disarmSelector)
+    : _scene(scene), _disarm(disarmSelector) {}
+
+void BackKeyExit::onKeyReleased(kite::EventKeyboard::KeyCode code) {
+    if (code != kite::EventKeyboard::KeyCode::KEY_BACK) {
+        return;
+    }
+    if (_armed) {
+        quit();
+    }
+    _armed = true;
+    _scene->scheduleOnce(_disarm, names::kExitWindowSeconds);
+}
+
+void BackKeyExit::quit() {
+    DataUtil::closeDB();
+    kite::Director::getInstance()->end();
+    std::exit(0);
+}
