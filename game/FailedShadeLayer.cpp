@@ -94,6 +94,6 @@ void FailedShadeLayer::menuSelectLevelCallback(kite::Ref*) {
 
 void FailedShadeLayer::showReminder() {
     if (!getChildByName(names::kRemindLayer)) {
-        overlay::open<RemindLayer>(this, names::kOverlayZ, names::kRemindLayer);
+        overlay::open<RemindLayer>(this, names::kOverlayZ, names::kRemindLayer, "提示层初始化失败");
     }
 }

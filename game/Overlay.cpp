@@ -19,7 +19,11 @@ constexpr int kStarZ = 2;
 
 }  // namespace
 
-void logNotOpened(const std::string& name) {
+void logNotOpened(const std::string& name, const char* failureLine) {
+    if (failureLine) {
+        kite::log("%s", failureLine);
+        return;
+    }
     kite::log("%s 初始化失败", name.empty() ? "overlay" : name.c_str());
 }
 

@@ -12,16 +12,18 @@
 // and talk back to the scene below only through the database, user defaults and custom events.
 namespace overlay {
 
-void logNotOpened(const std::string& name);
+void logNotOpened(const std::string& name, const char* failureLine);
 
 // Shows a new overlay of the type over the parent: made by its create, initialised, and added
 // at the depth under the name, so that the parent holds its one reference. Null, with a log
-// line, when it cannot be made or initialised; nothing is added then.
+// line, when it cannot be made or initialised; nothing is added then. The line is
+// "<name> 初始化失败" unless the caller has a text of its own for it.
 template <typename Overlay>
-Overlay* open(kite::Node* parent, int z, const std::string& name) {
+Overlay* open(kite::Node* parent, int z, const std::string& name,
+              const char* failureLine = nullptr) {
     const auto overlay = kite::RefPtr<Overlay>::adopt(Overlay::create());
     if (!overlay || !overlay->init()) {
-        logNotOpened(name);
+        logNotOpened(name, failureLine);
         return nullptr;
     }
     parent->addChild(overlay, z, name);
