@@ -10,15 +10,16 @@
 BackKeyExit::BackKeyExit(kite::Node* scene, kite::ScheduleSelector disarmSelector)
     : _scene(scene), _disarm(disarmSelector) {}
 
-void BackKeyExit::onKeyReleased(kite::EventKeyboard::KeyCode code) {
+bool BackKeyExit::quitsOn(kite::EventKeyboard::KeyCode code) {
     if (code != kite::EventKeyboard::KeyCode::KEY_BACK) {
-        return;
+        return false;
     }
     if (_armed) {
-        quit();
+        return true;
     }
     _armed = true;
     _scene->scheduleOnce(_disarm, names::kExitWindowSeconds);
+    return false;
 }
 
 void BackKeyExit::quit() {

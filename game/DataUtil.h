@@ -14,7 +14,8 @@ class DataUtil {
 public:
     // The statements run while one lives commit together: "begin immediate" when it is made,
     // "commit" when it goes if every one of them succeeded, else "rollback". After a failed
-    // begin or statement the rest are skipped, so nothing is half-saved. One at a time.
+    // begin or statement the rest are skipped, so nothing is half-saved. One made while another
+    // lives joins it: its statements commit with the outer one's.
     class Transaction {
     public:
         Transaction();

@@ -745,9 +745,15 @@ void GameScene::menuPauseCallback(kite::Ref*) {
 void GameScene::onKeyPressed(kite::EventKeyboard::KeyCode, kite::Event*) {}
 
 void GameScene::onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Event*) {
-    exitSign.onKeyReleased(keyCode);
+    if (exitSign.quitsOn(keyCode)) {
+        menuCloseCallback(nullptr);
+    }
 }
 
 void GameScene::CloseExitSign(float) {
     exitSign.disarm();
+}
+
+void GameScene::menuCloseCallback(kite::Ref*) {
+    BackKeyExit::quit();
 }

@@ -54,6 +54,8 @@ public:
     void enterIntoFailedUI();
     void enterIntoSucceedUI();
     void CloseExitSign(float delta);
+    // Closes the saved progress, ends the director and exits the process with status 0.
+    [[noreturn]] void menuCloseCallback(kite::Ref* sender);
 
 protected:
     GameScene() = default;

@@ -507,9 +507,15 @@ void SelectLevel::menuCundangCallback(kite::Ref*) {
 void SelectLevel::onKeyPressed(kite::EventKeyboard::KeyCode, kite::Event*) {}
 
 void SelectLevel::onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Event*) {
-    exitSign.onKeyReleased(keyCode);
+    if (exitSign.quitsOn(keyCode)) {
+        menuCloseCallback(nullptr);
+    }
 }
 
 void SelectLevel::CloseExitSign(float) {
     exitSign.disarm();
+}
+
+void SelectLevel::menuCloseCallback(kite::Ref*) {
+    BackKeyExit::quit();
 }

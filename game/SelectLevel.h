@@ -45,6 +45,8 @@ public:
     void onKeyPressed(kite::EventKeyboard::KeyCode keyCode, kite::Event* event) override;
     void onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Event* event) override;
     void CloseExitSign(float dt);
+    // Closes the saved progress, ends the director and exits the process with status 0.
+    [[noreturn]] void menuCloseCallback(kite::Ref* sender);
 
     static constexpr int kPageCount = 5;
     static constexpr int kLeftArrowTag = 1111;
