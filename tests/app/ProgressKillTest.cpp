@@ -2,6 +2,10 @@
 // that goes from the logo into level 1 and wins it; then launched again on what it left. Every
 // time the file must open whole, with every level's row and the prop row, and the won level
 // must be saved whole or not at all. Each launch is a process of its own.
+//
+// There are some 70 launches, so each stops short of what only draws: the fade from the logo
+// into the grid is not waited out, and the launch that checks a kill ends once its grid is
+// built, when the creation step has run on the file.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,6 +14,7 @@
 #include <string>
 
 #include "game/GameScene.h"
+#include "game/LogoScene.h"
 #include "game/ProgressSchema.h"
 #include "game/SelectLevel.h"
 #include "tests/app/Player.h"
@@ -34,9 +39,21 @@ struct Points {
     int total = 0;
 };
 
-void winLevelOne(Points* points = nullptr) {
+// Launched, until the logo has handed over to the grid: the grid is built, and fading in.
+void launchToTheGridsBuild() {
     ASSERT_TRUE(App::launch());
-    ASSERT_NE(App::waitFor<SelectLevel>(Player::kLogoFrames), nullptr);
+    App::frames(1);
+    for (int i = 0; i < Player::kLogoFrames && App::runningLayer<LogoScene>(); ++i) {
+        App::frames(1);
+    }
+    ASSERT_EQ(App::runningLayer<LogoScene>(), nullptr) << "the logo never handed over";
+}
+
+void winLevelOne(Points* points = nullptr) {
+    launchToTheGridsBuild();
+    // A grid built again, without the fade; its creation step finds both tables filled.
+    App::director()->replaceScene(SelectLevel::createScene());
+    ASSERT_NE(App::waitFor<SelectLevel>(2), nullptr);
     App::frames(1);
     if (points) {
         points->atGrid = WritePoints::count();
@@ -50,9 +67,8 @@ void winLevelOne(Points* points = nullptr) {
     }
 }
 
-void launchToTheGrid() {
-    ASSERT_TRUE(App::launch());
-    EXPECT_NE(App::waitFor<SelectLevel>(Player::kLogoFrames), nullptr);
+void relaunch() {
+    launchToTheGridsBuild();
     App::terminate();
 }
 
@@ -110,7 +126,7 @@ TEST(KilledWhileSaving, EveryWritePointLeavesWholeProgressAndTheWinWholeOrUnsave
         });
         ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL)
             << ChildProcess::describe(killed);
-        const int relaunched = ChildProcess::run(launchToTheGrid);
+        const int relaunched = ChildProcess::run(relaunch);
         ASSERT_TRUE(ChildProcess::exitedWith(relaunched, 0)) << ChildProcess::describe(relaunched);
         savedWin(database);
         // A child inherits the failures so far, and would end as failed itself.
