@@ -3,8 +3,6 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "host/FrameThrottleFences.h"
 #include "tests/support/GLTestSurface.h"
 #include "tests/support/LogCapture.h"
@@ -100,16 +98,6 @@ protected:
     }
 };
 
-// Times the fragment appears in the text.
-int occurrences(const std::string& text, const std::string& fragment) {
-    int lines = 0;
-    for (size_t at = text.find(fragment); at != std::string::npos;
-         at = text.find(fragment, at + fragment.size())) {
-        ++lines;
-    }
-    return lines;
-}
-
 TEST_F(FrameThrottleFailingFencesTest, AFailedWaitIsLoggedOnceAndItsFenceStillDestroyed) {
     LogCapture log;
     {
@@ -118,10 +106,7 @@ TEST_F(FrameThrottleFailingFencesTest, AFailedWaitIsLoggedOnceAndItsFenceStillDe
         submitFrames(throttle, 6);
         EXPECT_EQ(FailingFences::waits, 4);
         EXPECT_EQ(FailingFences::live, 2) << "a fence whose wait failed was kept";
-        EXPECT_EQ(occurrences(log.text(),
-                              "host: waiting for a frame's fence failed (EGL error "
-                              "0x300c)\n"),
-                  1)
+        EXPECT_EQ(log.count("host: waiting for a frame's fence failed (EGL error 0x300c)\n"), 1)
             << log.text();
 
         FailingFences::failWait = false;
@@ -130,7 +115,7 @@ TEST_F(FrameThrottleFailingFencesTest, AFailedWaitIsLoggedOnceAndItsFenceStillDe
         EXPECT_EQ(throttle.wait(), FrameThrottle::Wait::Fence);
     }
     EXPECT_EQ(FailingFences::live, 0);
-    EXPECT_EQ(occurrences(log.text(), "fence"), 1) << log.text();
+    EXPECT_EQ(log.count("fence"), 1) << log.text();
 }
 
 // A window has nothing else to hold its frames back, so a refused fence must not leave it
@@ -151,9 +136,8 @@ TEST_F(FrameThrottleFailingFencesTest, AFrameWithoutAFenceIsLoggedOnceAndTheNext
         EXPECT_EQ(FailingFences::live, 2);
         EXPECT_EQ(FailingFences::waits, 1);
         EXPECT_EQ(throttle.wait(), FrameThrottle::Wait::Fence);
-        EXPECT_EQ(occurrences(log.text(), "host: no fence for a frame (EGL error 0x3004)\n"), 1)
-            << log.text();
-        EXPECT_EQ(occurrences(log.text(), "fence"), 1) << log.text();
+        EXPECT_EQ(log.count("host: no fence for a frame (EGL error 0x3004)\n"), 1) << log.text();
+        EXPECT_EQ(log.count("fence"), 1) << log.text();
     }
 }
 

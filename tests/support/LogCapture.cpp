@@ -57,4 +57,13 @@ bool LogCapture::contains(const std::string& fragment) const {
     return _text.find(fragment) != std::string::npos;
 }
 
+int LogCapture::count(const std::string& fragment) const {
+    int found = 0;
+    for (size_t at = _text.find(fragment); at != std::string::npos;
+         at = _text.find(fragment, at + fragment.size())) {
+        ++found;
+    }
+    return found;
+}
+
 }  // namespace kite_test

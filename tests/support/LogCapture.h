@@ -17,6 +17,8 @@ public:
     // Every line logged since construction, each ending in a newline.
     const std::string& text() const;
     bool contains(const std::string& fragment) const;
+    // How many times the fragment stands in the text.
+    int count(const std::string& fragment) const;
 
 private:
     std::string _text;
