@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <exception>
+#include <utility>
+
 #include "game/GameNames.h"
 #include "kite/base/Log.h"
 #include "kite/base/StringUtils.h"
@@ -82,8 +85,9 @@ std::string DataUtil::errMsg;
 std::string DataUtil::sqlstr;
 int DataUtil::result = SQLITE_OK;
 DataUtil::Transaction* DataUtil::openTransaction = nullptr;
+bool DataUtil::lockedOut = false;
 
-DataUtil::Transaction::Transaction() {
+DataUtil::Transaction::Transaction() : _exceptionsAtStart(std::uncaught_exceptions()) {
     // Made inside another, it adds nothing: the statements belong to the outer one.
     if (openTransaction) {
         return;
@@ -97,20 +101,31 @@ DataUtil::Transaction::Transaction() {
 }
 
 DataUtil::Transaction::~Transaction() {
+    // Statements cut short by an exception are half of what their scope meant to save.
+    const bool unwinding = std::uncaught_exceptions() > _exceptionsAtStart;
     if (openTransaction != this) {
+        if (unwinding && openTransaction) {
+            openTransaction->_failed = true;
+        }
         return;
     }
     openTransaction = nullptr;
     if (!_begun) {
         return;
     }
-    if (!_failed) {
+    if (unwinding) {
+        kite::log("事务因异常中止");
+    } else if (!_failed) {
         if (exec("commit", nullptr, nullptr) == SQLITE_OK) {
             return;
         }
         kite::log("提交事务失败，错误码:%d ，错误原因:%s\n", result, errMsg.c_str());
     }
     rollBack();
+}
+
+bool DataUtil::Transaction::isOpen() const {
+    return openTransaction && !openTransaction->_failed;
 }
 
 void DataUtil::Transaction::rollBack() {
@@ -137,7 +152,23 @@ void DataUtil::initDB(const char* db) {
         kite::log("数据库已打开，沿用当前连接");
         return;
     }
-    pDB = openReadable(path);
+    open(folder, path, kBusyMilliseconds);
+}
+
+bool DataUtil::isLockedOut() {
+    return lockedOut;
+}
+
+bool DataUtil::retryLockedDB(const char* db) {
+    if (!pDB && lockedOut) {
+        const std::string folder = kite::FileUtils::getInstance()->getWritablePath();
+        open(folder, folder + textOr(db, ""), 0);
+    }
+    return pDB != nullptr;
+}
+
+void DataUtil::open(const std::string& folder, const std::string& path, int lockWaitMs) {
+    pDB = openReadable(path, lockWaitMs);
     if (!pDB) {
         return;
     }
@@ -148,7 +179,7 @@ void DataUtil::initDB(const char* db) {
     }
 }
 
-DataUtil::Connection DataUtil::openReadable(const std::string& path) {
+DataUtil::Connection DataUtil::openReadable(const std::string& path, int lockWaitMs) {
     sqlite3* opened = nullptr;
     result = sqlite3_open(path.c_str(), &opened);
     Connection candidate(opened);
@@ -157,11 +188,14 @@ DataUtil::Connection DataUtil::openReadable(const std::string& path) {
                   candidate ? sqlite3_errmsg(candidate.get()) : sqlite3_errstr(result));
         return nullptr;
     }
-    sqlite3_busy_timeout(candidate.get(), kBusyMilliseconds);
+    sqlite3_busy_timeout(candidate.get(), lockWaitMs);
     const ReadCheck check = checkReadable(candidate.get());
-    if (isLock(check.code)) {
-        kite::log("数据库被其他程序锁定，暂不打开，稍后重试：%s，错误原因:%s", path.c_str(),
-                  check.problem.c_str());
+    const bool wasLockedOut = std::exchange(lockedOut, isLock(check.code));
+    if (lockedOut) {
+        if (!wasLockedOut) {
+            kite::log("数据库被其他程序锁定，暂不打开，稍后重试：%s，错误原因:%s", path.c_str(),
+                      check.problem.c_str());
+        }
         return nullptr;
     }
     // Writing into a file that is not a database (or a damaged one) would fail at best and
@@ -171,6 +205,7 @@ DataUtil::Connection DataUtil::openReadable(const std::string& path) {
                   check.problem.c_str());
         return nullptr;
     }
+    sqlite3_busy_timeout(candidate.get(), kBusyMilliseconds);
     return candidate;
 }
 
@@ -179,28 +214,38 @@ bool DataUtil::tableIsExist(std::string name) {
         kite::log("拒绝查询未知的表：%s", name.c_str());
         return false;
     }
-    if (!pDB) {
-        return false;
-    }
-    sqlstr = "select count(type) from sqlite_master where type='table' and name ='" + name + "'";
-    bool answer = false;
-    if (exec(sqlstr, &isExisted, &answer) != SQLITE_OK) {
-        kite::log("查询表失败，错误码:%d ，错误原因:%s\n", result, errMsg.c_str());
-    }
-    return answer;
+    bool exists = false;
+    return pDB && askExists(name, exists) && exists;
 }
 
-bool DataUtil::tableIsEmpty(std::string name) {
+DataUtil::TableContent DataUtil::tableContent(const std::string& name) {
     if (!isKnownTable(name)) {
         kite::log("拒绝查询未知的表：%s", name.c_str());
-        return false;
+        return TableContent::Unknown;
+    }
+    bool exists = false;
+    if (!askExists(name, exists)) {
+        return TableContent::Unknown;
+    }
+    if (!exists) {
+        return TableContent::Missing;
     }
     std::string count;
     if (exec("select count(*) from " + name, &keepFirstText, &count) != SQLITE_OK) {
         kite::log("查询表失败，错误码:%d ，错误原因:%s\n", result, errMsg.c_str());
+        return TableContent::Unknown;
+    }
+    return count == "0" ? TableContent::Empty : TableContent::Filled;
+}
+
+bool DataUtil::askExists(const std::string& name, bool& exists) {
+    sqlstr = "select count(type) from sqlite_master where type='table' and name ='" + name + "'";
+    exists = false;
+    if (exec(sqlstr, &isExisted, &exists) != SQLITE_OK) {
+        kite::log("查询表失败，错误码:%d ，错误原因:%s\n", result, errMsg.c_str());
         return false;
     }
-    return count == "0";
+    return true;
 }
 
 int DataUtil::isExisted(void* para, int n_column, char** column_value, char**) {
@@ -283,6 +328,7 @@ kite::ValueMap DataUtil::getRowMap(std::string sql) {
 
 void DataUtil::closeDB() {
     pDB.reset();
+    lockedOut = false;
 }
 
 void DataUtil::runUpdate(const std::string& sql) {

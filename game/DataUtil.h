@@ -16,6 +16,7 @@ public:
     // "commit" when it goes if every one of them succeeded, else "rollback". After a failed
     // begin or statement the rest are skipped, so nothing is half-saved. One made while another
     // lives joins it: its statements commit with the outer one's.
+    // A scope left by an exception rolls back.
     class Transaction {
     public:
         Transaction();
@@ -23,22 +24,34 @@ public:
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
 
+        // Whether statements run now belong to a begun transaction in which none has failed.
+        bool isOpen() const;
+
     private:
         friend class DataUtil;
         void rollBack();
 
         bool _begun = false;
         bool _failed = false;
+        int _exceptionsAtStart = 0;
     };
+
+    // What a table holds: Unknown when a query about it failed (logged).
+    enum class TableContent { Missing, Empty, Filled, Unknown };
 
     // Opens the file in the writable folder; while a connection is open, it stays in use. A
     // file that SQLite cannot read as a database is left untouched and no connection is made;
     // nor is one while another program holds the file locked, so a later call tries again.
     static void initDB(const char* db);
+    // Whether the last open found the file locked by another program and made no connection.
+    static bool isLockedOut();
+    // While locked out, opens the file again without waiting for the lock; true once a
+    // connection is open. The lock is logged only when it is first found.
+    static bool retryLockedDB(const char* db);
     // Only "User" and "Prop" are asked after; any other name is refused (false).
     static bool tableIsExist(std::string name);
-    // Whether the table is known to hold no row: false when it holds rows or cannot be read.
-    static bool tableIsEmpty(std::string name);
+    // Only "User" and "Prop"; any other name is refused (Unknown).
+    static TableContent tableContent(const std::string& name);
     static void createTable(std::string sql, std::string name);
     static void insertData(std::string sql);
     static void updateTimeData(int useTime, int level);
@@ -60,9 +73,13 @@ private:
     };
     using Connection = std::unique_ptr<sqlite3, Closer>;
 
+    static void open(const std::string& folder, const std::string& file, int lockWaitMs);
     // A connection to the file with a busy timeout, once SQLite has read the file as a
-    // database; null (with a log line) when it cannot open or read it.
-    static Connection openReadable(const std::string& path);
+    // database, waiting for a lock at most `lockWaitMs`; null (with a log line) when it cannot
+    // open or read it.
+    static Connection openReadable(const std::string& path, int lockWaitMs);
+    // Asks whether the table exists; false when the query failed (logged).
+    static bool askExists(const std::string& name, bool& exists);
     static int isExisted(void* para, int n_column, char** column_value, char** column_name);
     static void updateUser(const char* column, int value, int level);
     // An update that succeeds yet finds no row to change is logged.
@@ -78,4 +95,5 @@ private:
     static std::string sqlstr;
     static int result;
     static Transaction* openTransaction;
+    static bool lockedOut;
 };

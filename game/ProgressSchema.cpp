@@ -14,18 +14,28 @@ const char* quoted(bool flag) {
     return flag ? "'true'" : "'false'";
 }
 
-// A table and its first rows commit together. A table that an interrupted launch of an earlier
-// build left without rows gets them now; a table with rows is never touched.
-void prepareTable(const char* name, const char* create, const std::string& rows, bool exists) {
-    if (exists && !DataUtil::tableIsEmpty(name)) {
+// A table and its first rows commit together, and what the table holds is asked inside the
+// same transaction: a second copy of the game filling the file at the same moment has either
+// committed by then or waits for this one. A table that an interrupted launch of an earlier
+// build left without rows gets them now; a table with rows, or one that cannot be asked
+// about, is never touched.
+void prepareTable(const char* name, const char* create, const std::string& rows) {
+    DataUtil::Transaction creation;
+    if (!creation.isOpen()) {
         return;
     }
-    if (exists) {
-        kite::log("表中没有记录，补写初始记录：%s", name);
-    }
-    DataUtil::Transaction creation;
-    if (!exists) {
-        DataUtil::createTable(create, name);
+    switch (DataUtil::tableContent(name)) {
+        case DataUtil::TableContent::Filled:
+            return;
+        case DataUtil::TableContent::Unknown:
+            kite::log("无法确认表中的记录，本次不写入：%s", name);
+            return;
+        case DataUtil::TableContent::Empty:
+            kite::log("表中没有记录，补写初始记录：%s", name);
+            break;
+        case DataUtil::TableContent::Missing:
+            DataUtil::createTable(create, name);
+            break;
     }
     DataUtil::insertData(rows);
 }
@@ -46,8 +56,6 @@ std::string ProgressSchema::userRows() {
 
 void ProgressSchema::prepare() {
     DataUtil::initDB(kDatabaseName);
-    const bool hasUser = DataUtil::tableIsExist("User");
-    const bool hasProp = DataUtil::tableIsExist("Prop");
-    prepareTable("User", kCreateUser, userRows(), hasUser);
-    prepareTable("Prop", kCreateProp, kPropRow, hasProp);
+    prepareTable("User", kCreateUser, userRows());
+    prepareTable("Prop", kCreateProp, kPropRow);
 }

@@ -7,6 +7,7 @@
 
 #include "extensions/ScrollView.h"
 #include "game/AlertLayer.h"
+#include "game/DataUtil.h"
 #include "game/GameNames.h"
 #include "game/GameScene.h"
 #include "game/LayerInput.h"
@@ -39,6 +40,8 @@ constexpr const char* kSavePointButton = "selectlevel/fileLevelButton.png";
 constexpr float kPageScrollSeconds = 0.3f;
 // A shorter horizontal drag only snaps the pager back to its page.
 constexpr float kSwipeThreshold = 20.0f;
+// Each try opens the file without waiting for its lock, so it costs a frame nothing.
+constexpr float kLockRetrySeconds = 1.0f;
 
 // A button showing the picture when normal and pressed, or null with the file named in the
 // log: an item without its picture has no size and could never be pressed.
@@ -102,6 +105,9 @@ bool SelectLevel::init() {
         return false;
     }
     ProgressSchema::prepare();
+    if (DataUtil::isLockedOut()) {
+        schedule(kite::scheduleSelector(&SelectLevel::retryLockedProgress), kLockRetrySeconds);
+    }
     visibleSize = director()->getVisibleSize();
     visibleOrigin = director()->getVisibleOrigin();
     musicOn = true;
@@ -514,6 +520,20 @@ void SelectLevel::onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Even
 
 void SelectLevel::CloseExitSign(float) {
     exitSign.disarm();
+}
+
+void SelectLevel::retryLockedProgress(float) {
+    const bool opened = DataUtil::retryLockedDB(ProgressSchema::kDatabaseName);
+    if (!opened && DataUtil::isLockedOut()) {
+        return;
+    }
+    // Opened, or found damaged or unreadable: then a later try would find it so again.
+    unschedule(kite::scheduleSelector(&SelectLevel::retryLockedProgress));
+    if (opened) {
+        if (kite::Scene* grid = createScene()) {
+            director()->replaceScene(grid);
+        }
+    }
 }
 
 void SelectLevel::menuCloseCallback(kite::Ref*) {

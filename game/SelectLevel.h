@@ -45,6 +45,9 @@ public:
     void onKeyPressed(kite::EventKeyboard::KeyCode keyCode, kite::Event* event) override;
     void onKeyReleased(kite::EventKeyboard::KeyCode keyCode, kite::Event* event) override;
     void CloseExitSign(float dt);
+    // While another program holds the saved progress locked, tries it again; once it opens,
+    // the selection is built anew from it.
+    void retryLockedProgress(float dt);
     // Closes the saved progress, ends the director and exits the process with status 0.
     [[noreturn]] void menuCloseCallback(kite::Ref* sender);
 

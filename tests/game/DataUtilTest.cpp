@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <random>
+#include <stdexcept>
 
 #include "game/ProgressSchema.h"
 #include "tests/game/ProgressFixture.h"
@@ -174,6 +175,47 @@ TEST_F(DataUtilTest, ATransactionMadeInsideAnotherJoinsIt) {
               (SqliteFile::Rows{{"0", "40"}}));
 }
 
+// A save cut short by an exception is half of what its scope meant to save, whether the
+// exception leaves the whole transaction or only a scope that joined it.
+TEST_F(DataUtilTest, AScopeLeftByAnExceptionLeavesTheFileAsItWas) {
+    const struct {
+        const char* name;
+        std::function<void()> save;
+    } cases[] = {
+        {"the transaction's own scope",
+         [] {
+             try {
+                 DataUtil::Transaction transaction;
+                 DataUtil::updateStarData(3, 1);
+                 throw std::runtime_error("cut short");
+             } catch (const std::runtime_error&) {
+             }
+         }},
+        {"a scope that joined it",
+         [] {
+             DataUtil::Transaction outer;
+             try {
+                 DataUtil::Transaction inner;
+                 DataUtil::updateStarData(3, 1);
+                 throw std::runtime_error("cut short");
+             } catch (const std::runtime_error&) {
+             }
+             DataUtil::updateTimeData(40, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kite_test::LogCapture caseLog;
+        c.save();
+        EXPECT_TRUE(caseLog.contains("事务已回滚，本次修改未保存")) << caseLog.text();
+        EXPECT_EQ(DataUtil::getRowMap(levelQuery(1)).at("starNum").asString(), "0");
+        EXPECT_EQ(DataUtil::getRowMap(levelQuery(1)).at("useTime").asString(), "0");
+    }
+    DataUtil::updateStarData(2, 1);
+    EXPECT_EQ(stored("select starNum, useTime from User where level=1"),
+              (SqliteFile::Rows{{"2", "0"}}));
+}
+
 TEST_F(DataUtilTest, TableExistenceAndCreationOfAnExistingTable) {
     EXPECT_TRUE(DataUtil::tableIsExist("User"));
     EXPECT_TRUE(DataUtil::tableIsExist("Prop"));
@@ -243,6 +285,33 @@ protected:
 
 TEST_F(DataUtilFaultTest, NothingOpenYet) {
     expectPlayWithoutSaving();
+}
+
+// A file another program holds is tried again, and its lock logged only when first found; a
+// file that cannot be read is not.
+TEST_F(DataUtilFaultTest, OnlyALockedFileIsTriedAgain) {
+    {
+        SqliteFile other(scratch.write("documents/ok.db", ""));
+        ASSERT_EQ(other.rows("begin exclusive"), SqliteFile::Rows{});
+        DataUtil::initDB("ok.db");
+        EXPECT_TRUE(DataUtil::isLockedOut());
+        EXPECT_FALSE(DataUtil::retryLockedDB("ok.db"));
+        EXPECT_FALSE(DataUtil::retryLockedDB("ok.db"));
+        EXPECT_EQ(log.count("数据库被其他程序锁定"), 1) << log.text();
+
+        ASSERT_EQ(other.rows("commit"), SqliteFile::Rows{});
+        EXPECT_TRUE(DataUtil::retryLockedDB("ok.db"));
+        EXPECT_FALSE(DataUtil::isLockedOut());
+        EXPECT_TRUE(log.contains("打开数据库成功"));
+    }
+    DataUtil::closeDB();
+
+    scratch.write("documents/ok.db", "these are the player's notes, not a database\n");
+    kite_test::LogCapture damagedLog;
+    DataUtil::initDB("ok.db");
+    EXPECT_FALSE(DataUtil::isLockedOut());
+    EXPECT_FALSE(DataUtil::retryLockedDB("ok.db"));
+    EXPECT_EQ(damagedLog.count("数据库文件无法读取"), 1) << damagedLog.text();
 }
 
 // A damaged file stays byte for byte as it was, for the player to keep or mend.

@@ -1,9 +1,12 @@
 // The first run's tables and rows, later runs that keep what was saved, tables left without
-// rows, and a file locked by another program at start-up.
+// rows, and a file that another program locks or fills at the same moment.
 
 #include "game/ProgressSchema.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "game/DataUtil.h"
 #include "tests/game/ProgressFixture.h"
@@ -13,7 +16,23 @@ namespace {
 
 using kite_test::SqliteFile;
 
-class ProgressSchemaTest : public kite_test::ProgressFixture {};
+class ProgressSchemaTest : public kite_test::ProgressFixture {
+protected:
+    // Runs the statement on the other connection after the pause, on a thread of its own, while
+    // this one goes on; joined when it goes.
+    class Later {
+    public:
+        Later(const SqliteFile& other, std::chrono::milliseconds pause, const char* sql)
+            : _thread([&other, pause, sql] {
+                  std::this_thread::sleep_for(pause);
+                  EXPECT_EQ(other.rows(sql), SqliteFile::Rows{}) << sql;
+              }) {}
+        ~Later() { _thread.join(); }
+
+    private:
+        std::thread _thread;
+    };
+};
 
 TEST_F(ProgressSchemaTest, FirstRunMakesBothTablesWithTheirStartingRows) {
     ProgressSchema::prepare();
@@ -145,6 +164,48 @@ TEST_F(ProgressSchemaTest, ALockAtStartUpIsReportedAndTheNextCreationStepSaves) 
     EXPECT_EQ(other.text("select count(*) from User"), "36");
     EXPECT_EQ(other.text("select starNum from User where level=1"), "2");
     EXPECT_EQ(other.rows("select * from Prop"), (SqliteFile::Rows{{"10", "10", "10"}}));
+}
+
+// Two copies of the game started together on a fresh folder: the other one creates and fills
+// both tables in one transaction and commits while this one's creation step waits for it.
+TEST_F(ProgressSchemaTest, AFileFilledByAnotherCopyMeanwhileGetsNoSecondSetOfRows) {
+    SqliteFile other(scratch.write("documents/ok.db", ""));
+    other.rows("pragma busy_timeout=10000");
+    for (const std::string& sql :
+         {std::string("begin immediate"), std::string(ProgressSchema::kCreateUser),
+          ProgressSchema::userRows(), std::string(ProgressSchema::kCreateProp),
+          std::string(ProgressSchema::kPropRow)}) {
+        ASSERT_EQ(other.rows(sql), SqliteFile::Rows{}) << sql;
+    }
+    {
+        Later commit(other, std::chrono::seconds(1), "commit");
+        ProgressSchema::prepare();
+    }
+    DataUtil::closeDB();
+
+    EXPECT_EQ(other.text("select count(*) from User"), "36");
+    EXPECT_EQ(other.text("select count(*) from Prop"), "1");
+    EXPECT_FALSE(log.contains("创建表失败"));
+    EXPECT_FALSE(log.contains("插入记录失败"));
+}
+
+// A backup holding the player's file past the wait, and letting go during the step: a question
+// that could not be asked under the lock must not be taken for "no table".
+TEST_F(ProgressSchemaTest, AFilledFileLockedPastTheWaitDuringTheStepGetsNothingWritten) {
+    ProgressSchema::prepare();
+    DataUtil::updateStarData(3, 1);
+    SqliteFile other(databasePath());
+    ASSERT_EQ(other.rows("begin exclusive"), SqliteFile::Rows{});
+    {
+        Later release(other, std::chrono::milliseconds(3500), "commit");
+        ProgressSchema::prepare();
+    }
+    DataUtil::closeDB();
+
+    EXPECT_TRUE(log.contains("开始事务失败，错误码:5"));
+    EXPECT_EQ(other.text("select count(*) from User"), "36");
+    EXPECT_EQ(other.text("select starNum from User where level=1"), "3");
+    EXPECT_EQ(other.text("select count(*) from Prop"), "1");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "kite/base/UserDefault.h"
 #include "kite/platform/FileUtils.h"
 #include "tests/game/SelectLevelFixture.h"
+#include "tests/game/SqliteFile.h"
 
 namespace kite_test {
 namespace {
@@ -297,6 +298,40 @@ TEST_F(ControlsTest, CountersShowCountsFromTheFileInRange) {
     DataUtil::insertData(
         "update Prop set fileProp=-2147483648, helpProp='-99999999999', circleProp=99999999999");
     EXPECT_EQ(counters(open()), ":0 :0 :999999999 ");
+}
+
+// The grid built while a backup holds the file locked shows every level locked; once the lock
+// goes, the grid comes back with the file's rows without the player doing anything.
+TEST_F(ControlsTest, AGridBuiltUnderALockReadsTheFileOnceTheLockGoes) {
+    DataUtil::updateSuoData(false, 2);
+    DataUtil::updatePropData("fileProp", 3);
+    DataUtil::updatePropData("helpProp", 4);
+    DataUtil::updatePropData("circleProp", 5);
+    DataUtil::closeDB();
+    const auto locks = [](SelectLevel* layer) {
+        int shown = 0;
+        for (kite::Node* node : pageNodes(layer)) {
+            shown += shows(node, "selectlevel/suo.png");
+        }
+        return shown;
+    };
+
+    SqliteFile other(documents().at("ok.db"));
+    ASSERT_EQ(other.rows("begin exclusive"), SqliteFile::Rows{});
+    SelectLevel* locked = open();
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(locks(locked), 45);
+    EXPECT_EQ(counters(locked), ":0 :0 :0 ");
+    frames(120);
+    EXPECT_EQ(runningSelectLevel(), locked);
+
+    ASSERT_EQ(other.rows("commit"), SqliteFile::Rows{});
+    frames(120);
+    SelectLevel* grid = runningSelectLevel();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(locks(grid), 43);
+    EXPECT_EQ(counters(grid), ":3 :4 :5 ");
+    EXPECT_EQ(log->count("数据库被其他程序锁定"), 1) << log->text();
 }
 
 TEST_F(ControlsTest, TheMusicSwitchTogglesAndTheOtherButtonsOnlyLog) {
