@@ -15,8 +15,8 @@ public:
     // The statements run while one lives commit together: "begin immediate" when it is made,
     // "commit" when it goes if every one of them succeeded, else "rollback". After a failed
     // begin or statement the rest are skipped, so nothing is half-saved. One made while another
-    // lives joins it: its statements commit with the outer one's.
-    // A scope left by an exception rolls back.
+    // lives joins it: its statements commit with the outer one's. A scope left by an exception
+    // rolls back, and fails the transaction it joined.
     class Transaction {
     public:
         Transaction();

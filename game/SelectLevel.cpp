@@ -523,6 +523,10 @@ void SelectLevel::CloseExitSign(float) {
 }
 
 void SelectLevel::retryLockedProgress(float) {
+    // A grid still fading in is left to finish its fade; the next try comes once it runs.
+    if (director()->getRunningScene() != getScene()) {
+        return;
+    }
     const bool opened = DataUtil::retryLockedDB(ProgressSchema::kDatabaseName);
     if (!opened && DataUtil::isLockedOut()) {
         return;

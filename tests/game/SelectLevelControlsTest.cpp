@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "game/DataUtil.h"
@@ -11,6 +12,7 @@
 #include "kite/2d/LabelAtlas.h"
 #include "kite/2d/MenuItemToggle.h"
 #include "kite/2d/Scene.h"
+#include "kite/2d/TransitionFade.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/UserDefault.h"
@@ -300,24 +302,42 @@ TEST_F(ControlsTest, CountersShowCountsFromTheFileInRange) {
     EXPECT_EQ(counters(open()), ":0 :0 :999999999 ");
 }
 
-// The grid built while a backup holds the file locked shows every level locked; once the lock
-// goes, the grid comes back with the file's rows without the player doing anything.
-TEST_F(ControlsTest, AGridBuiltUnderALockReadsTheFileOnceTheLockGoes) {
-    DataUtil::updateSuoData(false, 2);
-    DataUtil::updatePropData("fileProp", 3);
-    DataUtil::updatePropData("helpProp", 4);
-    DataUtil::updatePropData("circleProp", 5);
-    DataUtil::closeDB();
-    const auto locks = [](SelectLevel* layer) {
+// The grid built while a backup holds the saved progress locked shows every level locked; once
+// the lock goes, the grid comes back with the file's rows without the player doing anything.
+class LockedProgressTest : public SelectLevelFixture {
+protected:
+    void SetUp() override {
+        SelectLevelFixture::SetUp();
+        DataUtil::updateSuoData(false, 2);
+        DataUtil::updatePropData("fileProp", 3);
+        DataUtil::updatePropData("helpProp", 4);
+        DataUtil::updatePropData("circleProp", 5);
+        DataUtil::closeDB();
+        other.emplace(documents().at("ok.db"));
+        ASSERT_EQ(other->rows("begin exclusive"), SqliteFile::Rows{});
+    }
+
+    static int locks(SelectLevel* layer) {
         int shown = 0;
         for (kite::Node* node : pageNodes(layer)) {
             shown += shows(node, "selectlevel/suo.png");
         }
         return shown;
-    };
+    }
 
-    SqliteFile other(documents().at("ok.db"));
-    ASSERT_EQ(other.rows("begin exclusive"), SqliteFile::Rows{});
+    void expectTheFilesGrid() {
+        SelectLevel* grid = runningSelectLevel();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(locks(grid), 43);
+        EXPECT_EQ(counters(grid), ":3 :4 :5 ");
+        EXPECT_EQ(log->count("数据库被其他程序锁定"), 1) << log->text();
+    }
+
+    // Made once the fixture has made the file anew.
+    std::optional<SqliteFile> other;
+};
+
+TEST_F(LockedProgressTest, AGridShownUnderALockReadsTheFileOnceTheLockGoes) {
     SelectLevel* locked = open();
     ASSERT_NE(locked, nullptr);
     EXPECT_EQ(locks(locked), 45);
@@ -325,13 +345,20 @@ TEST_F(ControlsTest, AGridBuiltUnderALockReadsTheFileOnceTheLockGoes) {
     frames(120);
     EXPECT_EQ(runningSelectLevel(), locked);
 
-    ASSERT_EQ(other.rows("commit"), SqliteFile::Rows{});
+    ASSERT_EQ(other->rows("commit"), SqliteFile::Rows{});
     frames(120);
-    SelectLevel* grid = runningSelectLevel();
-    ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(locks(grid), 43);
-    EXPECT_EQ(counters(grid), ":3 :4 :5 ");
-    EXPECT_EQ(log->count("数据库被其他程序锁定"), 1) << log->text();
+    expectTheFilesGrid();
+}
+
+// As at start-up, when the logo hands over: the lock goes while the grid fades in.
+TEST_F(LockedProgressTest, AGridFadingInUnderALockReadsTheFileOnceItRuns) {
+    director()->replaceScene(kite::TransitionFade::create(1.2f, SelectLevel::createScene()));
+    ASSERT_EQ(other->rows("commit"), SqliteFile::Rows{});
+    // Past the first try, within the fade: the fade is not cut short.
+    frames(66);
+    EXPECT_NE(dynamic_cast<kite::TransitionFade*>(director()->getRunningScene()), nullptr);
+    frames(120);
+    expectTheFilesGrid();
 }
 
 TEST_F(ControlsTest, TheMusicSwitchTogglesAndTheOtherButtonsOnlyLog) {
