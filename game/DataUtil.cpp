@@ -180,6 +180,8 @@ void DataUtil::open(const std::string& folder, const std::string& path, int lock
 }
 
 DataUtil::Connection DataUtil::openReadable(const std::string& path, int lockWaitMs) {
+    // Only a lock found by this open keeps the file to be tried again.
+    const bool wasLockedOut = std::exchange(lockedOut, false);
     sqlite3* opened = nullptr;
     result = sqlite3_open(path.c_str(), &opened);
     Connection candidate(opened);
@@ -190,8 +192,8 @@ DataUtil::Connection DataUtil::openReadable(const std::string& path, int lockWai
     }
     sqlite3_busy_timeout(candidate.get(), lockWaitMs);
     const ReadCheck check = checkReadable(candidate.get());
-    const bool wasLockedOut = std::exchange(lockedOut, isLock(check.code));
-    if (lockedOut) {
+    if (isLock(check.code)) {
+        lockedOut = true;
         if (!wasLockedOut) {
             kite::log("数据库被其他程序锁定，暂不打开，稍后重试：%s，错误原因:%s", path.c_str(),
                       check.problem.c_str());

@@ -42,6 +42,7 @@ struct Points {
 // Launched, until the logo has handed over to the grid: the grid is built, and fading in.
 void launchToTheGridsBuild() {
     ASSERT_TRUE(App::launch());
+    // The logo is the running scene from the first frame on.
     App::frames(1);
     for (int i = 0; i < Player::kLogoFrames && App::runningLayer<LogoScene>(); ++i) {
         App::frames(1);

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "game/DataUtil.h"
 #include "game/ShoppingMall.h"
@@ -250,16 +250,13 @@ TEST_F(GameScenePlay, AWinIsSavedWholeOrNotAtAll) {
         game->timeLeft = 45;
         game->hiddenPictures.clear();
         other.rows(c.hold);
-        std::thread releaser;
+        std::optional<kite_test::DelayedStatement> releaser;
         if (c.releasedDuringTheWin) {
-            releaser = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                other.rows(c.release);
-            });
+            releaser.emplace(other, std::chrono::milliseconds(500), c.release);
         }
         game->enterIntoSucceedUI();
-        if (releaser.joinable()) {
-            releaser.join();
+        if (releaser) {
+            releaser->join();
         } else {
             other.rows(c.release);
         }

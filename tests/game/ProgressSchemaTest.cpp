@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "game/DataUtil.h"
 #include "tests/game/ProgressFixture.h"
@@ -14,25 +13,10 @@
 
 namespace {
 
+using kite_test::DelayedStatement;
 using kite_test::SqliteFile;
 
-class ProgressSchemaTest : public kite_test::ProgressFixture {
-protected:
-    // Runs the statement on the other connection after the pause, on a thread of its own, while
-    // this one goes on; joined when it goes.
-    class Later {
-    public:
-        Later(const SqliteFile& other, std::chrono::milliseconds pause, const char* sql)
-            : _thread([&other, pause, sql] {
-                  std::this_thread::sleep_for(pause);
-                  EXPECT_EQ(other.rows(sql), SqliteFile::Rows{}) << sql;
-              }) {}
-        ~Later() { _thread.join(); }
-
-    private:
-        std::thread _thread;
-    };
-};
+class ProgressSchemaTest : public kite_test::ProgressFixture {};
 
 TEST_F(ProgressSchemaTest, FirstRunMakesBothTablesWithTheirStartingRows) {
     ProgressSchema::prepare();
@@ -177,10 +161,9 @@ TEST_F(ProgressSchemaTest, AFileFilledByAnotherCopyMeanwhileGetsNoSecondSetOfRow
           std::string(ProgressSchema::kPropRow)}) {
         ASSERT_EQ(other.rows(sql), SqliteFile::Rows{}) << sql;
     }
-    {
-        Later commit(other, std::chrono::seconds(1), "commit");
-        ProgressSchema::prepare();
-    }
+    DelayedStatement commit(other, std::chrono::seconds(1), "commit");
+    ProgressSchema::prepare();
+    EXPECT_EQ(commit.join(), SqliteFile::Rows{});
     DataUtil::closeDB();
 
     EXPECT_EQ(other.text("select count(*) from User"), "36");
@@ -196,10 +179,9 @@ TEST_F(ProgressSchemaTest, AFilledFileLockedPastTheWaitDuringTheStepGetsNothingW
     DataUtil::updateStarData(3, 1);
     SqliteFile other(databasePath());
     ASSERT_EQ(other.rows("begin exclusive"), SqliteFile::Rows{});
-    {
-        Later release(other, std::chrono::milliseconds(3500), "commit");
-        ProgressSchema::prepare();
-    }
+    DelayedStatement release(other, std::chrono::milliseconds(3500), "commit");
+    ProgressSchema::prepare();
+    EXPECT_EQ(release.join(), SqliteFile::Rows{});
     DataUtil::closeDB();
 
     EXPECT_TRUE(log.contains("开始事务失败，错误码:5"));

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace kite_test {
 
 SqliteFile::SqliteFile(const std::string& path) {
@@ -32,6 +34,24 @@ SqliteFile::Rows SqliteFile::rows(const std::string& sql) const {
 std::string SqliteFile::text(const std::string& sql) const {
     const Rows found = rows(sql);
     return found.empty() || found[0].empty() ? "" : found[0][0];
+}
+
+DelayedStatement::DelayedStatement(const SqliteFile& file, std::chrono::milliseconds pause,
+                                   std::string sql)
+    : _thread([this, &file, pause, sql = std::move(sql)] {
+          std::this_thread::sleep_for(pause);
+          _rows = file.rows(sql);
+      }) {}
+
+DelayedStatement::~DelayedStatement() {
+    join();
+}
+
+SqliteFile::Rows DelayedStatement::join() {
+    if (_thread.joinable()) {
+        _thread.join();
+    }
+    return _rows;
 }
 
 }  // namespace kite_test

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -26,6 +28,23 @@ public:
 
 private:
     sqlite3* _db = nullptr;
+};
+
+// A statement run on the file's connection after a pause, on a thread of its own, while the
+// test goes on: another program letting go of its lock, or committing, at a chosen moment.
+class DelayedStatement {
+public:
+    DelayedStatement(const SqliteFile& file, std::chrono::milliseconds pause, std::string sql);
+    ~DelayedStatement();
+    DelayedStatement(const DelayedStatement&) = delete;
+    DelayedStatement& operator=(const DelayedStatement&) = delete;
+
+    // Waits for the statement and answers its rows.
+    SqliteFile::Rows join();
+
+private:
+    SqliteFile::Rows _rows;
+    std::thread _thread;
 };
 
 }  // namespace kite_test
