@@ -19,15 +19,13 @@
 #include "kite/2d/LayerColor.h"
 #include "kite/2d/Scene.h"
 #include "kite/base/AutoreleasePool.h"
-#include "kite/base/Configuration.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/PoolManager.h"
 #include "kite/base/Touch.h"
 #include "kite/platform/ios/GLViewImpl.h"
 #include "kite/renderer/GLFunctions.h"
-#include "kite/renderer/GLProgramCache.h"
-#include "kite/renderer/GLProgramStateCache.h"
+#include "tests/support/EngineReset.h"
 #include "tests/support/GLTestSurface.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -107,12 +105,7 @@ protected:
         frames(1);
     }
     void TearDown() override {
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        director()->purgeDirector();
-        kite::PoolManager::destroyInstance();
-        kite::GLProgramStateCache::destroyInstance();
-        kite::GLProgramCache::destroyInstance();
-        kite::Configuration::destroyInstance();
+        kite_test::resetEngine();
         shell.reset();
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/support/OwnProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -41,6 +42,10 @@ TEST(Bundle, ResolvesItsRootAndAnswersNothingWithoutOne) {
 }
 
 TEST(Bundle, MainBundleFollowsTheSetting) {
+    // Taken once per process: only a process of its own leaves the first look to here.
+    if (!kite_test::OwnProcess::enter()) {
+        return;
+    }
     ScratchFolder scratch;
     scratch.write("res/x.json", "{}");
     ScopedEnv resources("KITE_RESOURCES", scratch.at("res").c_str());

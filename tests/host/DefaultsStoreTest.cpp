@@ -7,6 +7,7 @@
 
 #include "host/PropertyList.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -200,6 +201,10 @@ TEST_F(DefaultsStoreTest, RegisteredDefaultsAnswerOnlyWhereTheFileIsSilent) {
 }
 
 TEST(DefaultsStoreStandard, LivesInTheDocumentsFolderAndKnowsTheLanguages) {
+    // Made at its first use, which only a process of its own leaves to this case.
+    if (!kite_test::OwnProcess::enter()) {
+        return;
+    }
     ScratchFolder scratch;
     ScopedEnv documents("KITE_DOCUMENTS", scratch.path().c_str());
     ScopedEnv language("LANGUAGE", "fr:de");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -50,6 +51,10 @@ TEST(Screen, AnUnknownNameIsThePhoneWithALogLine) {
 }
 
 TEST(Screen, TheMainScreenAndTheDeviceFollowTheSetting) {
+    // The screen is read once per process: only a process of its own leaves the read to here.
+    if (!kite_test::OwnProcess::enter()) {
+        return;
+    }
     {
         ScopedEnv setting("KITE_SCREEN", "tablet");
         EXPECT_FLOAT_EQ(Screen::main().bounds.width, 768);

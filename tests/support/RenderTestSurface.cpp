@@ -4,9 +4,8 @@
 
 #include "kite/base/Configuration.h"
 #include "kite/renderer/GLFunctions.h"
-#include "kite/renderer/GLProgramCache.h"
-#include "kite/renderer/GLProgramStateCache.h"
 #include "kite/renderer/GLStateCache.h"
+#include "tests/support/EngineReset.h"
 
 namespace kite_test {
 
@@ -61,9 +60,7 @@ void RenderTestSurface::TearDown() {
         glDeleteProgram(_textureProgram);
         _textureProgram = 0;
     }
-    kite::GLProgramStateCache::destroyInstance();
-    kite::GLProgramCache::destroyInstance();
-    kite::Configuration::destroyInstance();
+    resetEngine();
     GLTestSurface::TearDown();
 }
 

@@ -9,9 +9,9 @@
 namespace kite_test {
 
 // A GL test surface set up as the engine sets up its own: the GPU facts gathered and the
-// extension functions looked up. Tear-down frees the engine's program caches while the
-// context still exists; whatever else holds GL objects must be freed before it. Shader caching is
-// off, so that every run compiles the programs afresh.
+// extension functions looked up. Tear-down resets the engine (resetEngine) while the context
+// still exists; whatever else holds GL objects must be freed before it. Shader caching is off,
+// so that every run compiles the programs afresh.
 class RenderTestSurface : public GLTestSurface {
 protected:
     void SetUp() override;

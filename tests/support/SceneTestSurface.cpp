@@ -1,8 +1,6 @@
 #include "tests/support/SceneTestSurface.h"
 
-#include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
-#include "kite/base/PoolManager.h"
 #include "tests/support/FrameView.h"
 
 namespace kite_test {
@@ -15,13 +13,6 @@ void SceneTestSurface::SetUp() {
     kite::Director::getInstance()->setOpenGLView(FrameView::create(kWidth, kHeight));
     scene = kite::Scene::create();
     kite::Director::getInstance()->runWithScene(scene);
-}
-
-void SceneTestSurface::TearDown() {
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    kite::Director::getInstance()->purgeDirector();
-    kite::PoolManager::destroyInstance();
-    RenderTestSurface::TearDown();
 }
 
 void SceneTestSurface::frame() {

@@ -6,11 +6,9 @@
 namespace kite_test {
 
 // A render test surface with the director drawing a running scene over the whole surface.
-// Tear-down purges the director and the autorelease pools while the context still exists.
 class SceneTestSurface : public RenderTestSurface {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Runs one frame of the director's main loop.
     static void frame();

@@ -2,9 +2,9 @@
 #include "kite/2d/Node.h"
 #include "kite/2d/TweenFunction.h"
 #include "kite/base/Director.h"
-#include "kite/base/PoolManager.h"
 
 #include "tests/kite/2d/RecordingAction.h"
+#include "tests/support/EngineReset.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,7 @@ class ActionEaseTest : public ::testing::Test {
 protected:
     void TearDown() override {
         node->release();
-        kite::PoolManager::destroyInstance();
-        kite::Director::getInstance()->purgeDirector();
+        kite_test::resetEngine();
     }
 
     Node* node = [] {

@@ -4,6 +4,7 @@
 #include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
 #include "kite/base/PoolManager.h"
+#include "tests/support/EngineReset.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TrackedRef.h"
 
@@ -33,8 +34,7 @@ protected:
     void TearDown() override {
         manager->release();
         node->release();
-        kite::PoolManager::destroyInstance();
-        kite::Director::getInstance()->purgeDirector();
+        kite_test::resetEngine();
     }
 
     kite::ActionManager* manager = new kite::ActionManager();

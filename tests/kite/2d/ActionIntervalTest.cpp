@@ -4,12 +4,14 @@
 #include "kite/2d/ActionInterval.h"
 #include "kite/2d/Node.h"
 #include "kite/2d/Scene.h"
+#include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
 #include "kite/base/PoolManager.h"
 #include "tests/kite/2d/SceneTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include "tests/kite/2d/RecordingAction.h"
+#include "tests/support/EngineReset.h"
 
 #include <gtest/gtest.h>
 
@@ -278,8 +280,7 @@ class ActionIntervalTest : public ::testing::Test {
 protected:
     void TearDown() override {
         node->release();
-        kite::PoolManager::destroyInstance();
-        kite::Director::getInstance()->purgeDirector();
+        kite_test::resetEngine();
     }
 
     // Steps the action until it is done (at most `steps` times); the readings after each step.

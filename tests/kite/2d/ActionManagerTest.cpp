@@ -2,7 +2,7 @@
 #include "kite/2d/ActionManager.h"
 #include "kite/2d/Node.h"
 #include "kite/base/Director.h"
-#include "kite/base/PoolManager.h"
+#include "tests/support/EngineReset.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,7 @@ protected:
         for (Node* node : {a, b, c}) {
             node->release();
         }
-        kite::PoolManager::destroyInstance();
-        kite::Director::getInstance()->purgeDirector();
+        kite_test::resetEngine();
     }
 
     // The manager holds the only reference to the action it answers.

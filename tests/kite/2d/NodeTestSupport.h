@@ -1,9 +1,8 @@
 #pragma once
 
 #include "kite/2d/Node.h"
-#include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
-#include "kite/base/PoolManager.h"
+#include "tests/support/EngineReset.h"
 
 #include <gtest/gtest.h>
 
@@ -64,11 +63,7 @@ private:
 // Each case runs in its own process; this tears down what the node and the director made.
 class NodeTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        kite::Director::getInstance()->purgeDirector();
-        kite::PoolManager::destroyInstance();
-    }
+    void TearDown() override { kite_test::resetEngine(); }
     JournalNode* make(const std::string& label) { return JournalNode::create(&journal, label); }
 
     std::vector<std::string> journal;

@@ -54,12 +54,7 @@ protected:
         RenderTestSurface::SetUp();
         Director::getInstance()->setOpenGLView(kite_test::FrameView::create(480, 320));
     }
-    void TearDown() override {
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->purgeDirector();
-        kite::PoolManager::destroyInstance();
-        RenderTestSurface::TearDown();
-    }
+    void TearDown() override { RenderTestSurface::TearDown(); }
     static void render(Scene* scene) { scene->render(Director::getInstance()->getRenderer()); }
 };
 

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "kite/2d/Scene.h"
-#include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
-#include "kite/base/PoolManager.h"
+#include "tests/support/EngineReset.h"
 
 namespace kite_test {
 
@@ -58,11 +57,7 @@ private:
 // Each case runs in its own process; this tears down what the director made.
 class DirectorFixture : public ::testing::Test {
 protected:
-    void TearDown() override {
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        kite::Director::getInstance()->purgeDirector();
-        kite::PoolManager::destroyInstance();
-    }
+    void TearDown() override { kite_test::resetEngine(); }
 
     static kite::Director* director() { return kite::Director::getInstance(); }
     // One display refresh.

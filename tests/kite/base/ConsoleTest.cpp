@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "kite/2d/Scene.h"
-#include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerTouchAllAtOnce.h"
-#include "kite/base/PoolManager.h"
 #include "kite/base/Scheduler.h"
 #include "kite/base/Touch.h"
 #include "kite/base/Version.h"
@@ -42,9 +40,6 @@ protected:
                 close(end);
             }
         }
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->purgeDirector();
-        kite::PoolManager::destroyInstance();
         RenderTestSurface::TearDown();
     }
 

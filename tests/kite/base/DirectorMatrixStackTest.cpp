@@ -2,6 +2,7 @@
 
 #include "kite/base/Director.h"
 #include "kite/renderer/GLStateCache.h"
+#include "tests/support/EngineReset.h"
 #include "tests/support/Translation.h"
 
 namespace {
@@ -13,7 +14,7 @@ using kite_test::translation;
 
 class DirectorMatrixStackTest : public ::testing::Test {
 protected:
-    void TearDown() override { Director::getInstance()->purgeDirector(); }
+    void TearDown() override { kite_test::resetEngine(); }
     Director* director = Director::getInstance();
 };
 

@@ -4,8 +4,8 @@
 #include "kite/2d/ActionManager.h"
 #include "kite/2d/Node.h"
 #include "kite/base/DisplayLinkDirector.h"
-#include "kite/base/PoolManager.h"
 #include "kite/base/Scheduler.h"
+#include "tests/support/EngineReset.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +37,7 @@ private:
 
 class DirectorTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        kite::PoolManager::destroyInstance();
-        Director::getInstance()->purgeDirector();
-    }
+    void TearDown() override { kite_test::resetEngine(); }
 
     Log log;
 };

@@ -22,13 +22,6 @@ using kite_test::FrameView;
 
 class DirectorViewTest : public kite_test::RenderTestSurface {
 protected:
-    void TearDown() override {
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->purgeDirector();
-        kite::PoolManager::destroyInstance();
-        RenderTestSurface::TearDown();
-    }
-
     static Director* director() { return Director::getInstance(); }
     static FrameView* install(float width, float height) {
         FrameView* view = FrameView::create(width, height);

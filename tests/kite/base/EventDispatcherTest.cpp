@@ -14,6 +14,7 @@
 #include "kite/base/EventTouch.h"
 #include "kite/base/PoolManager.h"
 #include "kite/base/Touch.h"
+#include "tests/support/EngineReset.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,7 @@ protected:
     void TearDown() override {
         scene->onExit();
         kite::Director::getInstance()->setRunningScene(nullptr);
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        kite::Director::getInstance()->purgeDirector();
-        kite::PoolManager::destroyInstance();
+        kite_test::resetEngine();
     }
 
     // A custom listener that records its name when called.

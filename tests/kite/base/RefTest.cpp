@@ -1,6 +1,7 @@
 #include "kite/base/AutoreleasePool.h"
 #include "kite/base/PoolManager.h"
 #include "kite/base/Ref.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TrackedRef.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,10 @@ protected:
 };
 
 TEST(RefIdentifier, CountsFromOneAcrossClasses) {
-    // Each test runs in a fresh process, so these are the first objects made.
+    // In a process of its own these are the first objects made.
+    if (!kite_test::OwnProcess::enter()) {
+        return;
+    }
     std::vector<std::string> log;
     auto* first = new Tracked(&log);
     auto* second = new OtherKind();

@@ -7,56 +7,55 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <thread>
 
 #include "host/DefaultsStore.h"
 #include "host/PropertyList.h"
+#include "host/StandardFolders.h"
 #include "kite/platform/FileUtils.h"
 #include "tests/kite/base/DataText.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/OwnProcess.h"
 
 namespace {
 
 using kite::Data;
 using kite::UserDefault;
-using kite_test::ScratchFolder;
 
-// The store and the legacy path are taken once per process (each test runs in its own under
-// ctest), so the folders are set before the first use and kept for the process.
+// The user-defaults store and the legacy file are the process's, both taken at the program's
+// start in its documents and caches folders: each case uses keys of its own, and starts
+// without a legacy file and leaves none.
 class UserDefaultTest : public testing::Test {
 protected:
-    static ScratchFolder& folder() {
-        static ScratchFolder scratch;
-        return scratch;
-    }
-
-    void SetUp() override {
-        ::setenv("KITE_RESOURCES", folder().at("resources").c_str(), 1);
-        ::setenv("KITE_DOCUMENTS", folder().at("documents").c_str(), 1);
-        ::setenv("KITE_CACHES", folder().at("caches").c_str(), 1);
-        folder().makeFolder("caches");
-        folder().makeFolder("documents");
-    }
+    void SetUp() override { std::remove(legacyPath().c_str()); }
 
     void TearDown() override {
         UserDefault::destroyInstance();
         kite::FileUtils::destroyInstance();
+        std::remove(legacyPath().c_str());
     }
 
-    static std::string storePath() { return folder().at("documents/UserDefaults.plist"); }
-    static std::string legacyPath() { return folder().at("caches/UserDefault.xml"); }
+    static std::string storePath() { return host::documentsFolder() + "/UserDefaults.plist"; }
+    static std::string legacyPath() { return host::cachesFolder() + "/UserDefault.xml"; }
 
+    static void writeLegacyFile(const std::string& bytes) {
+        std::ofstream(legacyPath(), std::ios::binary | std::ios::trunc) << bytes;
+    }
     static void writeLegacy(const std::string& elements) {
-        folder().write("caches/UserDefault.xml",
-                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot>" + elements +
-                           "</userDefaultRoot>\n");
+        writeLegacyFile("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot>" + elements +
+                        "</userDefaultRoot>\n");
     }
-    static std::string legacy() { return folder().read("caches/UserDefault.xml"); }
-    static bool legacyExists() { return folder().exists("caches/UserDefault.xml"); }
+    static std::string legacy() {
+        std::ifstream in(legacyPath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static bool legacyExists() { return ::access(legacyPath().c_str(), F_OK) == 0; }
 
     // What a fresh reader of the file sees, with no help from this process's memory.
     static host::DefaultsStore onDisk() { return host::DefaultsStore(storePath()); }
@@ -68,35 +67,35 @@ using kite_test::textOf;
 TEST_F(UserDefaultTest, GettersGiveTheirDefaultsUntilSetAndTheValuesAfter) {
     UserDefault* defaults = UserDefault::getInstance();
     ASSERT_EQ(defaults, UserDefault::getInstance());
-    EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 0);
-    EXPECT_EQ(defaults->getIntegerForKey("cLevel", -4), -4);
+    EXPECT_EQ(defaults->getIntegerForKey("level"), 0);
+    EXPECT_EQ(defaults->getIntegerForKey("level", -4), -4);
     EXPECT_TRUE(defaults->getBoolForKey("b", true));
-    EXPECT_EQ(defaults->getFloatForKey("f", 1.5f), 1.5f);
-    EXPECT_EQ(defaults->getDoubleForKey("d", 2.5), 2.5);
-    EXPECT_EQ(defaults->getStringForKey("s", "none"), "none");
+    EXPECT_EQ(defaults->getFloatForKey("ratio", 1.5f), 1.5f);
+    EXPECT_EQ(defaults->getDoubleForKey("precise", 2.5), 2.5);
+    EXPECT_EQ(defaults->getStringForKey("text", "none"), "none");
     EXPECT_EQ(textOf(defaults->getDataForKey("data", dataFrom("dflt"))), "dflt");
 
-    defaults->setIntegerForKey("cLevel", 7);
+    defaults->setIntegerForKey("level", 7);
     defaults->setBoolForKey("b", false);
-    defaults->setFloatForKey("f", 0.1f);
-    defaults->setDoubleForKey("d", 0.1);
-    defaults->setStringForKey("s", std::string("ring\0toss", 9));
+    defaults->setFloatForKey("ratio", 0.1f);
+    defaults->setDoubleForKey("precise", 0.1);
+    defaults->setStringForKey("text", std::string("ring\0toss", 9));
     defaults->setDataForKey("data", dataFrom(std::string("\0\xFF\x01", 3)));
     defaults->setDataForKey("emptyData", Data());
 
-    EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 7);
+    EXPECT_EQ(defaults->getIntegerForKey("level"), 7);
     EXPECT_FALSE(defaults->getBoolForKey("b", true));
-    EXPECT_EQ(defaults->getFloatForKey("f", 0), 0.1f);
-    EXPECT_EQ(defaults->getDoubleForKey("d", 0), 0.1);
-    EXPECT_EQ(defaults->getStringForKey("s", ""), "ring");
+    EXPECT_EQ(defaults->getFloatForKey("ratio", 0), 0.1f);
+    EXPECT_EQ(defaults->getDoubleForKey("precise", 0), 0.1);
+    EXPECT_EQ(defaults->getStringForKey("text", ""), "ring");
     EXPECT_EQ(textOf(defaults->getDataForKey("data", Data())), std::string("\0\xFF\x01", 3));
     EXPECT_TRUE(defaults->getDataForKey("emptyData", dataFrom("dflt")).isNull());
 
     // Mismatched kinds convert as the store does; data refuses to be a number.
-    EXPECT_EQ(defaults->getStringForKey("cLevel", ""), "7");
-    EXPECT_EQ(defaults->getDoubleForKey("cLevel", 0), 7.0);
+    EXPECT_EQ(defaults->getStringForKey("level", ""), "7");
+    EXPECT_EQ(defaults->getDoubleForKey("level", 0), 7.0);
     EXPECT_EQ(defaults->getIntegerForKey("data", 9), 9);
-    EXPECT_EQ(textOf(defaults->getDataForKey("cLevel", dataFrom("dflt"))), "dflt");
+    EXPECT_EQ(textOf(defaults->getDataForKey("level", dataFrom("dflt"))), "dflt");
 }
 
 TEST_F(UserDefaultTest, EveryChangeIsOnDiskWithoutAFlush) {
@@ -147,12 +146,12 @@ TEST_F(UserDefaultTest, LegacyValuesMoveIntoTheStoreOnFirstRead) {
 }
 
 TEST_F(UserDefaultTest, UndecodableDataStaysAndTextlessElementsGo) {
-    writeLegacy("<blob>Q=</blob><empty/><hollow></hollow><other>1</other>");
+    writeLegacy("<garbled>Q=</garbled><empty/><hollow></hollow><other>1</other>");
     UserDefault* defaults = UserDefault::getInstance();
     defaults->setIntegerForKey("empty", 8);
 
-    EXPECT_EQ(textOf(defaults->getDataForKey("blob", dataFrom("dflt"))), "dflt");
-    EXPECT_NE(legacy().find("<blob>Q=</blob>"), std::string::npos);
+    EXPECT_EQ(textOf(defaults->getDataForKey("garbled", dataFrom("dflt"))), "dflt");
+    EXPECT_NE(legacy().find("<garbled>Q=</garbled>"), std::string::npos);
 
     EXPECT_EQ(defaults->getIntegerForKey("hollow", 4), 4);
     EXPECT_EQ(legacy().find("hollow"), std::string::npos);
@@ -172,18 +171,18 @@ TEST_F(UserDefaultTest, SettingAKeyDropsItsLegacyElement) {
 // lost, whether a read tries to move it or a write of a refused string replaces it.
 TEST_F(UserDefaultTest, ALegacyElementTheStoreRefusesStaysInTheFile) {
     const std::string latin1 = "caf\xE9";
-    writeLegacy("<name>" + latin1 + "</name><other>1</other>");
+    writeLegacy("<latin>" + latin1 + "</latin><other>1</other>");
     UserDefault* defaults = UserDefault::getInstance();
 
     {
         kite_test::LogCapture capture;
-        EXPECT_EQ(defaults->getStringForKey("name", "dflt"), latin1);
-        EXPECT_EQ(defaults->getStringForKey("name", "dflt"), latin1);
-        defaults->setStringForKey("name", "\xFF");
+        EXPECT_EQ(defaults->getStringForKey("latin", "dflt"), latin1);
+        EXPECT_EQ(defaults->getStringForKey("latin", "dflt"), latin1);
+        defaults->setStringForKey("latin", "\xFF");
     }
 
-    EXPECT_NE(legacy().find("<name>" + latin1 + "</name>"), std::string::npos);
-    EXPECT_FALSE(onDisk().stringForKey("name").has_value());
+    EXPECT_NE(legacy().find("<latin>" + latin1 + "</latin>"), std::string::npos);
+    EXPECT_FALSE(onDisk().stringForKey("latin").has_value());
 }
 
 TEST_F(UserDefaultTest, TheLegacyFileIsDeletedOnceItsRootIsEmpty) {
@@ -207,7 +206,7 @@ TEST_F(UserDefaultTest, BrokenLegacyFilesAreReportedAndLeftAlone) {
         {"plain text", "read root node error\n"},
     };
     for (const Case& c : cases) {
-        folder().write("caches/UserDefault.xml", c.content);
+        writeLegacyFile(c.content);
         kite_test::LogCapture capture;
         EXPECT_EQ(defaults->getIntegerForKey("cLevel"), 2);
         EXPECT_EQ(capture.text(), c.message);
@@ -218,6 +217,11 @@ TEST_F(UserDefaultTest, BrokenLegacyFilesAreReportedAndLeftAlone) {
 // The durability the store promises: a writer killed at any moment leaves a file that reads,
 // holding for each key the value it had before or one the writer set.
 TEST_F(UserDefaultTest, SurvivesBeingKilledAtAnyMomentWhileWriting) {
+    // Each writer is a fork that must read the store from the file: in a process of its own,
+    // nothing loads the store before them.
+    if (!kite_test::OwnProcess::enter()) {
+        return;
+    }
     const std::vector<std::string> keys = {"k0", "k1", "k2", "k3", "k4"};
     {
         host::DefaultsStore initial(storePath());
@@ -289,7 +293,7 @@ TEST_F(UserDefaultTest, SurvivesBeingKilledAtAnyMomentWhileWriting) {
     std::vector<std::string> leftovers;
     auto closeFolder = [](DIR* folder) { ::closedir(folder); };
     std::unique_ptr<DIR, decltype(closeFolder)> documents(
-        ::opendir(folder().at("documents").c_str()), closeFolder);
+        ::opendir(host::documentsFolder().c_str()), closeFolder);
     ASSERT_TRUE(documents);
     while (const dirent* entry = ::readdir(documents.get())) {
         const std::string name = entry->d_name;

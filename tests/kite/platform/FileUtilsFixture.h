@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "kite/platform/FileUtils.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace kite_test {
@@ -12,17 +13,16 @@ namespace kite_test {
 // A fresh file-utilities instance over an empty resource folder (the bundle), with the
 // documents and caches folders inside a scratch folder of the test's own.
 class FileUtilsFixture : public testing::Test {
-protected:
-    // The bundle is taken once per process, so its folder outlives single tests.
+public:
+    // The bundle is taken once per process: this program's is this folder, set before its
+    // first case (FileUtilsFixture.cpp), so it outlives single tests.
     static ScratchFolder& resources() {
         static ScratchFolder folder;
         return folder;
     }
 
+protected:
     void SetUp() override {
-        ::setenv("KITE_RESOURCES", resources().path().c_str(), 1);
-        ::setenv("KITE_DOCUMENTS", scratch.at("documents").c_str(), 1);
-        ::setenv("KITE_CACHES", scratch.at("caches").c_str(), 1);
         resources().clear();
         kite::FileUtils::destroyInstance();
         files = kite::FileUtils::getInstance();
@@ -37,6 +37,8 @@ protected:
     }
 
     ScratchFolder scratch;
+    ScopedEnv documents{"KITE_DOCUMENTS", scratch.at("documents").c_str()};
+    ScopedEnv caches{"KITE_CACHES", scratch.at("caches").c_str()};
     kite::FileUtils* files = nullptr;
 };
 

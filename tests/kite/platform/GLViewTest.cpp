@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
 #include "kite/base/EventDispatcher.h"
 #include "kite/base/EventListenerTouchAllAtOnce.h"
 #include "kite/base/EventListenerTouchOneByOne.h"
-#include "kite/base/PoolManager.h"
 #include "kite/base/Touch.h"
+#include "tests/support/EngineReset.h"
 #include "tests/support/FrameView.h"
 #include "tests/support/GLTestSurface.h"
 
@@ -34,11 +33,7 @@ void expectRect(const kite::Rect& r, float x, float y, float w, float h) {
 
 class GLViewTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->purgeDirector();
-        kite::PoolManager::destroyInstance();
-    }
+    void TearDown() override { kite_test::resetEngine(); }
 };
 
 TEST_F(GLViewTest, StartsAsTheFrameWithNoPolicy) {
@@ -133,9 +128,7 @@ TEST_F(GLViewTest, AZeroDesignSideOrAZeroFrameChangesNothing) {
 class GLViewBoxTest : public kite_test::GLTestSurface {
 protected:
     void TearDown() override {
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->purgeDirector();
-        kite::PoolManager::destroyInstance();
+        kite_test::resetEngine();
         GLTestSurface::TearDown();
     }
 
@@ -223,7 +216,14 @@ protected:
         return Director::getInstance()->getEventDispatcher();
     }
 
+    // The touch table is the process's: what a case leaves open would take slots from the next.
+    void TearDown() override {
+        cancel(began);
+        GLViewTest::TearDown();
+    }
+
     void begin(std::vector<intptr_t> ids, float x = 0, float y = 0) {
+        began.insert(began.end(), ids.begin(), ids.end());
         send(&kite::GLView::handleTouchesBegin, ids, x, y);
     }
     void move(std::vector<intptr_t> ids, float x = 0, float y = 0) {
@@ -236,17 +236,32 @@ protected:
         send(&kite::GLView::handleTouchesCancel, ids, x, y);
     }
 
-    // The slots of the touches in the last event.
+    // The slots of the touches in the last event; none, with a failure, when there was none.
     std::vector<int> lastIds() const {
         std::vector<int> ids;
-        for (const Seen& s : events.back()) {
+        for (const Seen& s : lastEvent()) {
             ids.push_back(s.id);
         }
         return ids;
     }
+    // The code of the last event's first touch, or -1 with a failure.
+    int lastCode() const {
+        const std::vector<Seen>& last = lastEvent();
+        return last.empty() ? -1 : last.front().code;
+    }
+    const std::vector<Seen>& lastEvent() const {
+        static const std::vector<Seen> none;
+        if (events.empty()) {
+            ADD_FAILURE() << "no touch event was dispatched";
+            return none;
+        }
+        return events.back();
+    }
 
     FrameView* view = nullptr;
     std::vector<std::vector<Seen>> events;
+    // Every identifier a case began; those it did not end are cancelled after it.
+    std::vector<intptr_t> began;
 
 private:
     using Handler = void (kite::GLView::*)(int, const intptr_t[], const float[], const float[]);
@@ -277,7 +292,7 @@ TEST_F(GLViewTouchTest, SlotsAreTheLowestFreeAndComeBackWhenATouchEnds) {
     begin({300});
     EXPECT_EQ(lastIds(), (std::vector<int>{0}));
     cancel({200, 300});
-    EXPECT_EQ(events.back().front().code, 3);
+    EXPECT_EQ(lastCode(), 3);
     EXPECT_EQ(lastIds(), (std::vector<int>{1, 0}));
     begin({400});
     EXPECT_EQ(lastIds(), (std::vector<int>{0}));
@@ -290,12 +305,12 @@ TEST_F(GLViewTouchTest, FifteenTouchesAtOnceAndTheSixteenthIgnoredUntilOneEnds) 
     }
     begin(ids);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].size(), 15u);
+    ASSERT_EQ(events[0].size(), 15u);
     EXPECT_EQ(events[0].back().id, 14);
 
     begin({2000});  // no free slot: nothing is dispatched
     move({1015});   // the ignored sixteenth is unknown
-    EXPECT_EQ(events.size(), 1u);
+    ASSERT_EQ(events.size(), 1u);
 
     end({1003});
     begin({2000});
@@ -313,7 +328,7 @@ TEST_F(GLViewTouchTest, UnknownAndRepeatedIdentifiersAreIgnored) {
     EXPECT_EQ(events.size(), 1u);
 
     move({6, 5, 7}, 30, 30);  // only the known one is carried
-    EXPECT_EQ(events.back(), (std::vector<Seen>{{1, 0, 30, 30}}));
+    EXPECT_EQ(lastEvent(), (std::vector<Seen>{{1, 0, 30, 30}}));
 }
 
 TEST_F(GLViewTouchTest, ATouchKeepsItsObjectFromBeganToEnded) {
@@ -328,6 +343,7 @@ TEST_F(GLViewTouchTest, ATouchKeepsItsObjectFromBeganToEnded) {
     dispatcher()->addEventListenerWithFixedPriority(listener, 2);
     begin({9}, 1, 2);
     move({9}, 3, 4);
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0]->getStartLocationInView(), kite::Vec2(1, 2));
     EXPECT_EQ(seen[0]->getPreviousLocationInView(), kite::Vec2(1, 2));
     end({9}, 5, 6);
@@ -365,7 +381,7 @@ TEST_F(GLViewTouchTest, TheTableIsSharedByEveryView) {
     intptr_t id = 42;
     float x = 0;
     other->handleTouchesEnd(1, &id, &x, &x);
-    EXPECT_EQ(events.back().front().code, 2);
+    EXPECT_EQ(lastCode(), 2);
     begin({43});
     EXPECT_EQ(lastIds(), (std::vector<int>{0}));
 }

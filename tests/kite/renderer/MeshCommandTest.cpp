@@ -9,14 +9,13 @@
 #include "kite/2d/Light.h"
 #include "kite/2d/Node.h"
 #include "kite/2d/Scene.h"
-#include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
-#include "kite/base/PoolManager.h"
 #include "kite/renderer/CustomCommand.h"
 #include "kite/renderer/GLProgram.h"
 #include "kite/renderer/GLProgramState.h"
 #include "kite/renderer/Renderer.h"
 #include "tests/kite/renderer/RendererTestSupport.h"
+#include "tests/support/EngineReset.h"
 #include "tests/support/FrameView.h"
 #include "tests/support/GLCallCounter.h"
 #include "tests/support/LogCapture.h"
@@ -360,9 +359,7 @@ protected:
     }
 
     void TearDown() override {
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        kite::Director::getInstance()->purgeDirector();
-        kite::PoolManager::destroyInstance();
+        kite_test::resetEngine();
         square.reset();
         RenderTestSurface::TearDown();
     }

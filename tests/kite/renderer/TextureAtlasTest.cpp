@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "kite/base/Director.h"
-#include "kite/base/PoolManager.h"
 #include "kite/platform/Image.h"
 #include "kite/renderer/GLProgram.h"
 #include "kite/renderer/GLProgramCache.h"
@@ -42,8 +41,6 @@ protected:
     void TearDown() override {
         atlas->release();
         texture->release();
-        kite::PoolManager::destroyInstance();
-        kite::Director::getInstance()->purgeDirector();
         RenderTestSurface::TearDown();
     }
 

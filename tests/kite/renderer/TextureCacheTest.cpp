@@ -88,9 +88,6 @@ class TextureCacheTest : public kite_test::RenderTestSurface {
 protected:
     void SetUp() override {
         RenderTestSurface::SetUp();
-        ::setenv("KITE_RESOURCES", resources.path().c_str(), 1);
-        ::setenv("KITE_DOCUMENTS", scratch.at("documents").c_str(), 1);
-        ::setenv("KITE_CACHES", scratch.at("caches").c_str(), 1);
         files = GatedFileUtils::install();
         files->setSearchPaths({resources.path()});
         Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
@@ -104,9 +101,6 @@ protected:
         if (cache != nullptr) {
             cache->release();
         }
-        kite::PoolManager::destroyInstance();
-        kite::Director::getInstance()->purgeDirector();
-        kite::FileUtils::destroyInstance();
         RenderTestSurface::TearDown();
     }
 
@@ -156,7 +150,6 @@ protected:
     }
 
     kite_test::ScratchFolder resources;
-    kite_test::ScratchFolder scratch;
     GatedFileUtils* files = nullptr;
     TextureCache* cache = nullptr;
     int frames = 0;

@@ -10,6 +10,7 @@
 #include "kite/base/Director.h"
 #include "kite/base/PoolManager.h"
 #include "kite/base/Ref.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -143,7 +144,9 @@ TEST(EngineApplication, APhoneByDefault) {
 }
 
 TEST(EngineApplication, ATabletWhenTheScreenIsOne) {
-    ScopedEnv screen("KITE_SCREEN", "tablet");
+    if (!kite_test::OwnProcess::onScreen("tablet")) {
+        return;
+    }
     TestApplication app;
     EXPECT_EQ(static_cast<int>(app.getTargetPlatform()), 5);
 }

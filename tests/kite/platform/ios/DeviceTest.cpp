@@ -4,6 +4,7 @@
 
 #include "host/Accelerometer.h"
 #include "kite/platform/ios/DeviceDPI.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -17,6 +18,10 @@ TEST(EngineDevice, APhoneAtScaleTwoHas326DotsPerInch) {
 }
 
 TEST(EngineDevice, ATabletAtScaleTwoHas264DotsPerInchKeptOnceWorkedOut) {
+    // Worked out at the first call, which only a process of its own leaves to this case.
+    if (!kite_test::OwnProcess::enter()) {
+        return;
+    }
     {
         ScopedEnv screen("KITE_SCREEN", "tablet");
         EXPECT_EQ(Device::getDPI(), 264);

@@ -21,6 +21,7 @@
 #include "kite/base/PoolManager.h"
 #include "kite/base/Touch.h"
 #include "kite/platform/IMEDispatcher.h"
+#include "tests/support/EngineReset.h"
 
 namespace {
 
@@ -29,20 +30,25 @@ using host::TouchPhase;
 using kite::Director;
 using kite::GLViewImpl;
 
-// A shell view over the main screen, as the launch makes it, with its context current.
+// A shell view over the main screen, as the launch makes it, with its context current. The
+// context attributes and the formats made of them are the process's: put back after each case.
 class GLViewImplTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        attrs = kite::GLView::getGLContextAttrs();
+        pixelFormat = GLViewImpl::_pixelFormat;
+        depthFormat = GLViewImpl::_depthFormat;
         shell = host::GLShellView::create(host::Screen::main().bounds, host::ColorFormat::RGBA8,
                                           host::kDepth24Stencil8);
         ASSERT_NE(shell, nullptr);
         ASSERT_TRUE(shell->makeCurrent());
     }
     void TearDown() override {
-        kite::PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->purgeDirector();
-        kite::PoolManager::destroyInstance();
+        kite_test::resetEngine();
         shell.reset();
+        kite::GLView::setGLContextAttrs(attrs);
+        GLViewImpl::_pixelFormat = pixelFormat;
+        GLViewImpl::_depthFormat = depthFormat;
     }
 
     // The view installed in the director, as the launch leaves it.
@@ -53,6 +59,9 @@ protected:
     }
 
     std::unique_ptr<host::GLShellView> shell;
+    kite::GLContextAttrs attrs{};
+    host::ColorFormat pixelFormat{};
+    unsigned depthFormat = 0;
 };
 
 TEST_F(GLViewImplTest, OverTheShellViewItsPixelsAreFrameAndDesign) {
