@@ -15,6 +15,7 @@
 #include "kite/base/UserDefault.h"
 #include "kite/platform/Image.h"
 #include "tests/game/ShoppingMallFixture.h"
+#include "tests/support/OwnProcess.h"
 
 namespace {
 
@@ -177,6 +178,9 @@ protected:
 };
 
 TEST_P(AlertLayerScreensTest, AlertScreens) {
+    if (!kite_test::OwnProcess::onScreen(GetParam())) {
+        return;
+    }
     int below = 0;
     addTouchCounter(kite::Director::getInstance()->getRunningScene(), &below);
     showAlert(kite::Director::getInstance()->getRunningScene());

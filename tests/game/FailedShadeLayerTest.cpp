@@ -12,6 +12,7 @@
 
 #include "game/RemindLayer.h"
 #include "tests/game/ShadeLayerFixture.h"
+#include "tests/support/OwnProcess.h"
 
 namespace {
 
@@ -216,6 +217,9 @@ protected:
 };
 
 TEST_P(FailedShadeLayerScreens, FailureShowsThePriceOfARestartScreens) {
+    if (!kite_test::OwnProcess::onScreen(GetParam())) {
+        return;
+    }
     const std::vector<Pixel> drawn = pictures(5);
     EXPECT_TRUE(kite_test::near(drawn[0], kPanelBlue)) << drawn[0];
     for (int star = 1; star <= 3; ++star) {
@@ -229,6 +233,9 @@ TEST_P(FailedShadeLayerScreens, FailureShowsThePriceOfARestartScreens) {
 }
 
 TEST_P(FailedShadeLayerScreens, FailureAtASavePointShowsAFreeRestartScreens) {
+    if (!kite_test::OwnProcess::onScreen(GetParam())) {
+        return;
+    }
     const std::vector<Pixel> drawn = pictures(10);
     EXPECT_TRUE(kite_test::near(drawn[4], kRestartFreeBlue, 10)) << drawn[4];
     EXPECT_TRUE(kite_test::near(drawn[6], kDim, 3)) << drawn[6];

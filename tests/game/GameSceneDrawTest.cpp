@@ -15,6 +15,7 @@
 #include "kite/platform/FileUtils.h"
 #include "kite/platform/Image.h"
 #include "tests/game/GameSceneFixture.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/Screenshot.h"
 
 namespace kite_test {
@@ -105,8 +106,8 @@ class GameSceneTabletDraw : public GameSceneDraw {
 };
 
 TEST_F(GameSceneTabletDraw, ShowsTheFieldOnTheTablet) {
-    if (kite::Director::getInstance()->getVisibleSize().width != 1536) {
-        GTEST_SKIP() << "the host reads its screen once a process; run this test on its own";
+    if (!kite_test::OwnProcess::onScreen("tablet")) {
+        return;
     }
     checkField(1536, 2048);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/ShadeLayerFixture.h"
+#include "tests/support/OwnProcess.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ TEST_F(PauseLayerTest, EveryTouchStopsAtTheOverlay) {
 using PauseLayerScreens = kite_test::OverlayScreens;
 
 TEST_P(PauseLayerScreens, PauseShowsItsButtonsOverTheDimScreens) {
+    if (!kite_test::OwnProcess::onScreen(GetParam())) {
+        return;
+    }
     show<PauseLayer>(3);
     const float s = scale();
     const float w = director()->getVisibleSize().width;

@@ -4,7 +4,6 @@
 
 #include "game/DataUtil.h"
 #include "game/ProgressSchema.h"
-#include "host/Screen.h"
 #include "host/TestDriver.h"
 #include "kite/2d/Menu.h"
 #include "kite/2d/Scene.h"
@@ -24,10 +23,6 @@ ScratchFolder& SelectLevelFixture::documents() {
 }
 
 void SelectLevelFixture::SetUp() {
-    const bool tablet = host::Device::idiom() == host::Idiom::Tablet;
-    if (tablet != (screenName == "tablet")) {
-        GTEST_SKIP() << "the host takes its screen once per process; run each screen alone";
-    }
     DataUtil::closeDB();
     std::remove(documents().at("ok.db").c_str());
     HostAppFixture::SetUp();

@@ -12,6 +12,7 @@
 #include "kite/platform/FileUtils.h"
 #include "kite/platform/Image.h"
 #include "tests/game/SelectLevelFixture.h"
+#include "tests/support/OwnProcess.h"
 
 namespace kite_test {
 namespace {
@@ -95,6 +96,9 @@ protected:
 };
 
 TEST_P(GridTest, CellsShowTheirLevelsStateInSnakeOrder) {
+    if (!kite_test::OwnProcess::onScreen(GetParam())) {
+        return;
+    }
     playSomeLevels();
     SelectLevel* layer = open();
     ASSERT_NE(layer, nullptr);
@@ -145,6 +149,9 @@ TEST_P(GridTest, CellsShowTheirLevelsStateInSnakeOrder) {
 }
 
 TEST_P(GridTest, EveryPageHasItsBackgroundBoardConnectorsAndTitleButTheLast) {
+    if (!kite_test::OwnProcess::onScreen(GetParam())) {
+        return;
+    }
     SelectLevel* layer = open();
     ASSERT_NE(layer, nullptr);
     for (int page = 0; page < 5; ++page) {
@@ -177,6 +184,9 @@ TEST_P(GridTest, EveryPageHasItsBackgroundBoardConnectorsAndTitleButTheLast) {
 }
 
 TEST_P(GridTest, OpensOnThePageThatHoldsTheLevelLastChosen) {
+    if (!kite_test::OwnProcess::onScreen(GetParam())) {
+        return;
+    }
     const struct {
         int comeInLevel, page;
     } cases[] = {{0, 0},  {1, 0},  {8, 0},  {9, 0},  {10, 1}, {18, 1}, {19, 2},       {27, 2},
@@ -264,6 +274,9 @@ protected:
 };
 
 TEST_P(GridPixelsTest, FirstPageDrawsEachPictureWhereItBelongs) {
+    if (!kite_test::OwnProcess::onScreen(GetParam())) {
+        return;
+    }
     playSomeLevels();
     ASSERT_NE(open(), nullptr);
     screenshot("grid-page1");
@@ -281,6 +294,9 @@ TEST_P(GridPixelsTest, FirstPageDrawsEachPictureWhereItBelongs) {
 }
 
 TEST_P(GridPixelsTest, LastPageDrawsLocksOnItsBackgroundWithoutATitle) {
+    if (!kite_test::OwnProcess::onScreen(GetParam())) {
+        return;
+    }
     kite::UserDefault::getInstance()->setIntegerForKey("comeInLevel", 40);
     ASSERT_NE(open(), nullptr);
     screenshot("grid-page5");
@@ -292,8 +308,10 @@ TEST_P(GridPixelsTest, LastPageDrawsLocksOnItsBackgroundWithoutATitle) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, GridTest, testing::Values("phone", "tablet"));
-INSTANTIATE_TEST_SUITE_P(Screens, GridPixelsTest, testing::Values("phone", "tablet"));
+INSTANTIATE_TEST_SUITE_P(Screens, GridTest, testing::Values("phone", "tablet"),
+                         [](const auto& test) { return std::string(test.param); });
+INSTANTIATE_TEST_SUITE_P(Screens, GridPixelsTest, testing::Values("phone", "tablet"),
+                         [](const auto& test) { return std::string(test.param); });
 
 }  // namespace
 }  // namespace kite_test

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "tests/game/ShadeLayerFixture.h"
+#include "tests/support/OwnProcess.h"
 
 namespace {
 
@@ -120,6 +121,9 @@ TEST_F(ShadeLayerTest, EveryTouchStopsAtTheOverlay) {
 using ShadeLayerScreens = kite_test::OverlayScreens;
 
 TEST_P(ShadeLayerScreens, SuccessShowsPanelStarsAndButtonScreens) {
+    if (!kite_test::OwnProcess::onScreen(GetParam())) {
+        return;
+    }
     store("update User set starNum=2 where level=4");
     setDefault("cLevel", 4);
     show<ShadeLayer>(100, "succeedLayer");

@@ -6,7 +6,6 @@
 
 #include "game/DataUtil.h"
 #include "game/ProgressSchema.h"
-#include "host/Screen.h"
 #include "host/TestDriver.h"
 #include "kite/2d/LayerColor.h"
 #include "kite/base/Director.h"
@@ -85,13 +84,6 @@ void ShoppingMallFixture::TearDown() {
     DataUtil::closeDB();
     _database.reset();
     HostAppFixture::TearDown();
-}
-
-void ShoppingMallScreenFixture::SetUp() {
-    ShoppingMallFixture::SetUp();
-    if (host::Screen::main().pixelHeight() != host::Screen::named(GetParam()).pixelHeight()) {
-        GTEST_SKIP() << "this process runs on another screen than the " << GetParam();
-    }
 }
 
 kite::Size ShoppingMallFixture::screen() const {

@@ -83,12 +83,12 @@ private:
 };
 
 // The same on each screen, phone and tablet. The host reads the screen once a process, so a
-// case whose screen is not the process's is skipped (ctest runs every case on its own).
+// case begins with OwnProcess::onScreen, which runs it in a process of its own on another
+// screen than this process's.
 class ShoppingMallScreenFixture : public ShoppingMallFixture,
                                   public ::testing::WithParamInterface<const char*> {
 protected:
     ShoppingMallScreenFixture() : ShoppingMallFixture(GetParam()) {}
-    void SetUp() override;
 };
 
 }  // namespace kite_test

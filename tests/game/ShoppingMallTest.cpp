@@ -17,6 +17,7 @@
 #include "kite/renderer/TextureCache.h"
 #include "tests/game/ShoppingMallFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OwnProcess.h"
 
 namespace {
 
@@ -246,6 +247,9 @@ protected:
 };
 
 TEST_P(ShoppingMallScreensTest, ThreeTabsScreens) {
+    if (!kite_test::OwnProcess::onScreen(GetParam())) {
+        return;
+    }
     setProps(12, 34, 56);
     kite::Director::getInstance()->pushScene(ShoppingMall::createScene());
     frames(1);
