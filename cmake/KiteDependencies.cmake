@@ -24,7 +24,6 @@ find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 
 if(KITE_BUILD_TESTS)
     find_package(GTest REQUIRED)
-    include(GoogleTest)
 endif()
 if(KITE_BUILD_BENCH)
     find_package(benchmark REQUIRED)
