@@ -14,16 +14,12 @@ mkdir -p "$out"
 export SDL_VIDEODRIVER=offscreen KITE_SCREENSHOTS="$out"
 filter='*Screens*:GameSceneDraw.*:GameSceneTabletDraw.*'
 
-# The host reads the screen once per process, so every test runs in a process of its own,
-# once with each screen as the starting one (a test that picks its own screen skips the other).
-for program in game_tests game_launch_tests; do
-  binary="build/debug/tests/$program"
-  tests=$("$binary" --gtest_list_tests --gtest_filter="$filter" |
-    awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }')
-  for size in phone tablet; do
-    for test in $tests; do
-      KITE_SCREEN="$size" "$binary" --gtest_filter="$test" --gtest_brief=1 >/dev/null
-    done
-  done
+# A case made for a screen runs in a process of its own when the program runs on the other one,
+# so one run of the game's tests takes both sizes. The logo's screens are taken on whichever
+# screen the program runs on: one run on each.
+build/debug/tests/game_tests --gtest_filter="$filter" --gtest_brief=1 >/dev/null
+for size in phone tablet; do
+  KITE_SCREEN="$size" build/debug/tests/game_launch_tests --gtest_filter="$filter" \
+    --gtest_brief=1 >/dev/null
 done
 ls "$out"

@@ -18,6 +18,7 @@
 #include "kite/base/Touch.h"
 #include "kite/platform/ios/Application.h"
 #include "kite/platform/ios/GLViewImpl.h"
+#include "tests/support/AppStepping.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ public:
 class AppControllerTest : public ::testing::Test {
 protected:
     void TearDown() override { TestDriver::terminate(); }
+
+    kite_test::LaunchScope launchScope;
 
     bool launch() { return TestDriver::launch(std::make_unique<AppController>()); }
     static AppController& controller() {
@@ -126,6 +129,7 @@ TEST_F(AppControllerTest, AResizeTellsTheApplicationTheShellsPixels) {
     ASSERT_TRUE(launch());
     TestDriver::resize(shell(), 320, 568);
     TestDriver::pumpEvents();
+    ASSERT_FALSE(app.log.empty());
     EXPECT_EQ(app.log.back(), "size 640x1136");
 }
 

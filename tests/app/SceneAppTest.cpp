@@ -28,6 +28,7 @@
 #include "kite/platform/Image.h"
 #include "kite/platform/ios/Application.h"
 #include "kite/renderer/TextureCache.h"
+#include "tests/support/AppStepping.h"
 #include "tests/support/GLTestSurface.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -149,6 +150,8 @@ protected:
         ASSERT_TRUE(TestDriver::launch(std::make_unique<AppController>()));
     }
     void TearDown() override { TestDriver::terminate(); }
+
+    kite_test::LaunchScope launchScope;
 
     static host::GLShellView& shell() {
         auto& controller = *static_cast<AppController*>(host::Application::shared().delegate());

@@ -43,6 +43,7 @@ protected:
     void screenshot(const char* name);
 
 private:
+    LaunchScope _launch;
     ScratchFolder _documents;
     ScopedEnv _documentsSetting{"KITE_DOCUMENTS", _documents.path().c_str()};
     std::map<std::pair<int, int>, Pixel> _grabbed;

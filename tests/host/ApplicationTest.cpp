@@ -142,6 +142,7 @@ TEST(Application, TheLoopRunsFramesUntilTheWindowCloses) {
     int frames = 0;
     EXPECT_EQ(Application::main(std::make_unique<ClosingAfterFrames>(log, frames)), 0);
     EXPECT_EQ(frames, 3);
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "destroyed");
 }
 

@@ -8,6 +8,11 @@
 
 namespace kite_test {
 
+LaunchScope::~LaunchScope() {
+    kite::GLView::setGLContextAttrs(_contextAttrs);
+    host::Clock::useSystemClock();
+}
+
 host::GLShellView& launchedShellView() {
     auto& controller = *static_cast<AppController*>(host::Application::shared().delegate());
     return *controller.viewController()->view();

@@ -3,11 +3,26 @@
 #include "host/GLShellView.h"
 #include "kite/2d/Scene.h"
 #include "kite/base/Director.h"
+#include "kite/platform/GLView.h"
 
 namespace kite_test {
 
 // The pieces every test of an application launched in test mode uses: the delegate's shell
 // view, frames stepped on the host clock, and the running scene's layers.
+
+// What a launch in test mode leaves in the process once the application has ended: the GL
+// context attributes its delegate chose, and the host clock set for the test. Made before the
+// launch, it puts both back as they were when it goes.
+class LaunchScope {
+public:
+    LaunchScope() : _contextAttrs(kite::GLView::getGLContextAttrs()) {}
+    ~LaunchScope();
+    LaunchScope(const LaunchScope&) = delete;
+    LaunchScope& operator=(const LaunchScope&) = delete;
+
+private:
+    kite::GLContextAttrs _contextAttrs;
+};
 
 // The shell view that the launched platform delegate shows.
 host::GLShellView& launchedShellView();

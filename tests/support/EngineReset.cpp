@@ -1,5 +1,6 @@
 #include "tests/support/EngineReset.h"
 
+#include "host/Clock.h"
 #include "kite/base/AutoreleasePool.h"
 #include "kite/base/Director.h"
 #include "kite/base/PoolManager.h"
@@ -17,6 +18,7 @@ void resetEngine() {
     // cache names unit 0 again.
     kite::GL::bindTexture2DN(0, 0);
     kite::gl = kite::GLFunctions{};
+    host::Clock::useSystemClock();
 }
 
 }  // namespace kite_test

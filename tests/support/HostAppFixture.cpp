@@ -30,7 +30,6 @@ bool HostAppFixture::App::applicationDidFinishLaunching() {
 }
 
 void HostAppFixture::SetUp() {
-    _contextAttrs = kite::GLView::getGLContextAttrs();
     host::Clock::setForTest({500, 0});
     ASSERT_TRUE(host::TestDriver::launch(std::make_unique<AppController>()));
     // The scene enters at the first frame.
@@ -39,9 +38,6 @@ void HostAppFixture::SetUp() {
 
 void HostAppFixture::TearDown() {
     host::TestDriver::terminate();
-    // The application's choices outlive it in the process: put back what was there before.
-    kite::GLView::setGLContextAttrs(_contextAttrs);
-    host::Clock::useSystemClock();
 }
 
 host::GLShellView& HostAppFixture::shell() {

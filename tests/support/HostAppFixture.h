@@ -8,8 +8,8 @@
 
 #include "host/GLShellView.h"
 #include "kite/2d/Scene.h"
-#include "kite/platform/GLView.h"
 #include "kite/platform/ios/Application.h"
+#include "tests/support/AppStepping.h"
 #include "tests/support/GLTestSurface.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -57,9 +57,9 @@ private:
         HostAppFixture* _fixture;
     };
 
+    LaunchScope _launch;
     ScopedEnv _screen{"KITE_SCREEN", "phone"};
     App _app{this};
-    kite::GLContextAttrs _contextAttrs{};
     std::map<std::pair<int, int>, Pixel> _grabbed;
 };
 

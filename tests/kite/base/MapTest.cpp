@@ -113,6 +113,7 @@ TEST_F(MapTest, ReleasedValueIsAlreadyOutOfTheMap) {
         held->onDestroy = [&] { stillHeld = map.at("k") == held; };
         c.remove(map, next);
         EXPECT_FALSE(stillHeld);
+        ASSERT_FALSE(deleted.empty());
         EXPECT_EQ(deleted.back(), "held");
         map.clear();
         next->release();
