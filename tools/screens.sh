@@ -15,11 +15,8 @@ export SDL_VIDEODRIVER=offscreen KITE_SCREENSHOTS="$out"
 filter='*Screens*:GameSceneDraw.*:GameSceneTabletDraw.*'
 
 # A case made for a screen runs in a process of its own when the program runs on the other one,
-# so one run of the game's tests takes both sizes. The logo's screens are taken on whichever
-# screen the program runs on: one run on each.
-build/debug/tests/game_tests --gtest_filter="$filter" --gtest_brief=1 >/dev/null
-for size in phone tablet; do
-  KITE_SCREEN="$size" build/debug/tests/game_launch_tests --gtest_filter="$filter" \
-    --gtest_brief=1 >/dev/null
+# so one run of each program takes both sizes.
+for program in game_tests game_launch_tests; do
+  "build/debug/tests/$program" --gtest_filter="$filter" --gtest_brief=1 >/dev/null
 done
 ls "$out"

@@ -19,6 +19,8 @@
 #include "kite/renderer/TextureCache.h"
 #include "tests/game/AppDelegateFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OwnProcess.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -181,7 +183,9 @@ TEST_F(LogoSceneTest, TheLevelSelectionFollowsAfterOneSecondAndAFadeThatSwallows
     EXPECT_EQ(touches, 1);
 }
 
-class LogoSceneScreens : public kite_test::AppDelegateFixture {
+// On each screen; a case runs in a process of its own when this process runs on the other.
+class LogoSceneScreens : public kite_test::AppDelegateFixture,
+                         public testing::WithParamInterface<const char*> {
 protected:
     // The decoded picture's colour at a fraction of its width and height from its top left.
     static Pixel texel(const std::string& name, float u, float v) {
@@ -201,11 +205,17 @@ protected:
         EXPECT_NEAR(drawn.g, expected.g, kTolerance) << where;
         EXPECT_NEAR(drawn.b, expected.b, kTolerance) << where;
     }
+
+private:
+    kite_test::ScopedEnv _screen{"KITE_SCREEN", GetParam()};
 };
 
 // Points on the stretched background and on opaque parts of the logo, centred at 0.6 of the
 // height and drawn 0.9 of the width wide at 640 pixels of picture width.
-TEST_F(LogoSceneScreens, TheLogoStandsOverTheStretchedBackground) {
+TEST_P(LogoSceneScreens, TheLogoStandsOverTheStretchedBackground) {
+    if (!kite_test::OwnProcess::onScreen(GetParam())) {
+        return;
+    }
     frames(1);
     const kite::Size visible = Director::getInstance()->getVisibleSize();
     const float w = visible.width;
@@ -248,5 +258,8 @@ TEST_F(LogoSceneScreens, TheLogoStandsOverTheStretchedBackground) {
     }
     screenshot("logo");
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LogoSceneScreens, testing::Values("phone", "tablet"),
+                         [](const auto& test) { return std::string(test.param); });
 
 }  // namespace

@@ -31,13 +31,15 @@ std::string executable() {
     return path;
 }
 
-// This process's environment without the settings' names, then the settings.
+// This process's environment without the settings' names, then the settings. The writable
+// folders are left out too, so that the new process makes folders of its own (ProcessSettings)
+// unless the settings name them.
 std::vector<std::string> childEnvironment(const OwnProcess::Settings& settings) {
     std::vector<std::string> out;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         const std::string name = text.substr(0, text.find('='));
-        bool replaced = name == kMarker;
+        bool replaced = name == kMarker || name == "KITE_DOCUMENTS" || name == "KITE_CACHES";
         for (const auto& setting : settings) {
             replaced = replaced || name == setting.first;
         }

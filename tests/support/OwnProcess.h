@@ -15,8 +15,9 @@ public:
     using Settings = std::vector<std::pair<std::string, std::string>>;
 
     // True in the process made for the running case, where the case goes on. Elsewhere, runs
-    // the case in such a process with the settings added to its environment, fails the case
-    // here when it does not pass there, and answers false: the case has nothing left to do.
+    // the case in such a process, with writable folders of its own and the settings added to
+    // its environment, fails the case here when it does not pass there, and answers false: the
+    // case has nothing left to do.
     static bool enter(const Settings& settings = {});
 
     // True when this process runs on the screen that the KITE_SCREEN value names; elsewhere
