@@ -57,7 +57,7 @@ public:
 
 class AppControllerTest : public ::testing::Test {
 protected:
-    void TearDown() override { TestDriver::terminate(); }
+    void TearDown() override { kite_test::terminateLaunch(); }
 
     kite_test::LaunchScope launchScope;
 

@@ -149,7 +149,7 @@ protected:
         host::Clock::setForTest({500, 0});
         ASSERT_TRUE(TestDriver::launch(std::make_unique<AppController>()));
     }
-    void TearDown() override { TestDriver::terminate(); }
+    void TearDown() override { kite_test::terminateLaunch(); }
 
     kite_test::LaunchScope launchScope;
 

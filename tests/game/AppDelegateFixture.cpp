@@ -34,7 +34,7 @@ void AppDelegateFixture::SetUp() {
 }
 
 void AppDelegateFixture::TearDown() {
-    host::TestDriver::terminate();
+    terminateLaunch();
 }
 
 host::GLShellView& AppDelegateFixture::shell() {

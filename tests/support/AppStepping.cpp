@@ -5,12 +5,20 @@
 #include "host/Application.h"
 #include "host/Clock.h"
 #include "host/TestDriver.h"
+#include "kite/base/AutoreleasePool.h"
+#include "kite/base/PoolManager.h"
 
 namespace kite_test {
 
 LaunchScope::~LaunchScope() {
     kite::GLView::setGLContextAttrs(_contextAttrs);
     host::Clock::useSystemClock();
+}
+
+void terminateLaunch() {
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    host::TestDriver::terminate();
+    kite::PoolManager::destroyInstance();
 }
 
 host::GLShellView& launchedShellView() {

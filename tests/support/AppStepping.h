@@ -24,6 +24,12 @@ private:
     kite::GLContextAttrs _contextAttrs;
 };
 
+// Ends a launch in test mode so that nothing of it reaches the next one: what its last frames
+// autoreleased is released while its GL context is still current, then the application
+// terminates and the pools go. Left in the pool, a texture would be freed during the next
+// launch, and delete by its name the texture of that launch's context that has the name.
+void terminateLaunch();
+
 // The shell view that the launched platform delegate shows.
 host::GLShellView& launchedShellView();
 // Steps the display link `count` times, 1/60 s of host clock before each.

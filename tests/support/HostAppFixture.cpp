@@ -37,7 +37,7 @@ void HostAppFixture::SetUp() {
 }
 
 void HostAppFixture::TearDown() {
-    host::TestDriver::terminate();
+    terminateLaunch();
 }
 
 host::GLShellView& HostAppFixture::shell() {

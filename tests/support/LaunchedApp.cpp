@@ -64,7 +64,7 @@ bool LaunchedApp::launch() {
 }
 
 void LaunchedApp::terminate() {
-    host::TestDriver::terminate();
+    terminateLaunch();
 }
 
 host::GLShellView& LaunchedApp::shell() {
