@@ -1,5 +1,6 @@
 #include "tests/support/OwnProcess.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "host/Screen.h"
+#include "tests/support/ChildProcess.h"
 
 extern char** environ;
 
@@ -71,7 +73,8 @@ struct Outcome {
 Outcome spawn(std::vector<std::string> arguments, std::vector<std::string> environment) {
     Outcome outcome;
     int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
+    // Closed on exec: the child gets only the copies made for its output.
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
         outcome.output = std::strerror(errno);
         return outcome;
     }
@@ -113,9 +116,7 @@ void report(const std::string& name, const Outcome& outcome) {
     }
     if (!passed || outcome.output.find("[       OK ] " + name) == std::string::npos) {
         ADD_FAILURE() << name << " did not pass in a process of its own ("
-                      << (exited ? "exit status " + std::to_string(WEXITSTATUS(outcome.status))
-                                 : "status " + std::to_string(outcome.status))
-                      << "):\n"
+                      << ChildProcess::describe(outcome.status) << "):\n"
                       << outcome.output;
     }
 }
