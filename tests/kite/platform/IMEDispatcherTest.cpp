@@ -15,6 +15,8 @@ using kite::IMEKeyboardNotificationInfo;
 class Recorder : public IMEDelegate {
 public:
     Recorder(std::string name, std::vector<std::string>& log) : _name(std::move(name)), _log(log) {}
+    // The dispatcher is the process's: a case that stops early must not leave it this pointer.
+    ~Recorder() override { IMEDispatcher::sharedDispatcher()->removeDelegate(this); }
     void insertText(const char* text, size_t length) override {
         _log.push_back(_name + " text " + std::string(text, length));
     }

@@ -52,12 +52,14 @@ TEST(EngineDevice, DotsPerInchAreTheScaleTimesTheBaseOfTheIdiom) {
 
 TEST(EngineDevice, TheAccelerometerSwitchAndIntervalReachTheDispatcher) {
     host::Accelerometer& accelerometer = host::Accelerometer::shared();
+    const double interval = accelerometer.interval();
     Device::setAccelerometerEnabled(true);
     EXPECT_TRUE(accelerometer.isEnabled());
     Device::setAccelerometerInterval(0.1f);
     EXPECT_NEAR(accelerometer.interval(), 0.1, 1e-6);
     Device::setAccelerometerEnabled(false);
     EXPECT_FALSE(accelerometer.isEnabled());
+    accelerometer.setInterval(interval);
 }
 
 }  // namespace

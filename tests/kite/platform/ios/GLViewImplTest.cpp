@@ -169,6 +169,8 @@ TEST_F(GLViewImplTest, TheShellsTouchesAndBackKeyReachTheDirectorsListeners) {
 // Collects what the input-method dispatcher hands it.
 class TextField : public kite::IMEDelegate {
 public:
+    // The dispatcher is the process's: a case that stops early must not leave it this pointer.
+    ~TextField() override { kite::IMEDispatcher::sharedDispatcher()->removeDelegate(this); }
     void insertText(const char* text, size_t length) override { typed.append(text, length); }
     void deleteBackward() override { typed += "<del>"; }
     std::string typed;
