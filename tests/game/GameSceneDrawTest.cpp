@@ -101,9 +101,7 @@ TEST_F(GameSceneDraw, ShowsTheFieldOnThePhone) {
     checkField(kWidth, kHeight);
 }
 
-class GameSceneTabletDraw : public GameSceneDraw {
-    ScopedEnv _tablet{"KITE_SCREEN", "tablet"};
-};
+using GameSceneTabletDraw = GameSceneDraw;
 
 TEST_F(GameSceneTabletDraw, ShowsTheFieldOnTheTablet) {
     if (!kite_test::OwnProcess::onScreen("tablet")) {

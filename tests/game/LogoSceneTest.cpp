@@ -20,7 +20,6 @@
 #include "tests/game/AppDelegateFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/OwnProcess.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -205,9 +204,6 @@ protected:
         EXPECT_NEAR(drawn.g, expected.g, kTolerance) << where;
         EXPECT_NEAR(drawn.b, expected.b, kTolerance) << where;
     }
-
-private:
-    kite_test::ScopedEnv _screen{"KITE_SCREEN", GetParam()};
 };
 
 // Points on the stretched background and on opaque parts of the logo, centred at 0.6 of the

@@ -20,14 +20,11 @@
 
 namespace kite_test {
 
-// The level selection scene in the headless application on the screen given at construction,
-// over a fresh saved-progress database (the first-run rows) in a documents folder kept for the
+// The level selection scene in the headless application on the process's screen, over a fresh
+// saved-progress database (the first-run rows) in a documents folder kept for the
 // process, with "comeInLevel" 0. Input goes in as a touch-screen finger in GL points.
 class SelectLevelFixture : public HostAppFixture {
 protected:
-    explicit SelectLevelFixture(const char* screen = "phone")
-        : screenName(screen), screenEnv("KITE_SCREEN", screen) {}
-
     void SetUp() override;
     void TearDown() override;
 
@@ -65,8 +62,6 @@ protected:
 
     static ScratchFolder& documents();
 
-    std::string screenName;
-    ScopedEnv screenEnv;
     ScopedEnv documentsEnv{"KITE_DOCUMENTS", documents().path().c_str()};
     // Made once the application runs: the director takes the log's forwarding at launch.
     std::optional<LogCapture> log;

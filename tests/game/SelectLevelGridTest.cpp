@@ -26,8 +26,6 @@ float apart(Vec2 a, Vec2 b) {
 // The grid as the selection scene lays it out, computed here from the level numbers.
 class GridTest : public SelectLevelFixture, public testing::WithParamInterface<const char*> {
 protected:
-    GridTest() : SelectLevelFixture(GetParam()) {}
-
     bool tablet() const { return std::string(GetParam()) == "tablet"; }
 
     static int pageOf(int level) { return (level - 1) / 9; }

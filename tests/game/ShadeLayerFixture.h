@@ -174,9 +174,6 @@ protected:
         const float h = director()->getVisibleSize().height;
         return h / 2 + (fy * h - h / 2) * scale();
     }
-
-private:
-    ScopedEnv _screen{"KITE_SCREEN", GetParam()};
 };
 
 // The pixel showing texel (tx, ty), counted from the top left, of a width x height picture

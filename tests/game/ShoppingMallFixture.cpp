@@ -50,9 +50,6 @@ int texel(const kite::Image& image, int channels, int x, int y, int c) {
 
 }  // namespace
 
-ShoppingMallFixture::ShoppingMallFixture(const char* name)
-    : screenName(name), _screenSetting("KITE_SCREEN", name) {}
-
 void ShoppingMallFixture::SetUp() {
     HostAppFixture::SetUp();
     DataUtil::closeDB();

@@ -38,7 +38,6 @@ struct Placement {
 // and compared with the game's own picture files.
 class ShoppingMallFixture : public HostAppFixture {
 protected:
-    explicit ShoppingMallFixture(const char* screenName = "phone");
     void SetUp() override;
     void TearDown() override;
 
@@ -64,12 +63,9 @@ protected:
     // A plain layer of one colour over the whole screen, which counts the touches it gets.
     kite::Layer* addTouchCounter(kite::Node* parent, int* began);
 
-    const std::string screenName;
-
 private:
     ScratchFolder _scratch;
     ScopedEnv _documents{"KITE_DOCUMENTS", _scratch.at("documents").c_str()};
-    ScopedEnv _screenSetting;
     std::unique_ptr<SqliteFile> _database;
     // Where a point of the plane z = 0 lands in the grabbed frame.
     kite::Vec2 toWindow(const kite::Vec2& point) const;
@@ -86,9 +82,6 @@ private:
 // case begins with OwnProcess::onScreen, which runs it in a process of its own on another
 // screen than this process's.
 class ShoppingMallScreenFixture : public ShoppingMallFixture,
-                                  public ::testing::WithParamInterface<const char*> {
-protected:
-    ShoppingMallScreenFixture() : ShoppingMallFixture(GetParam()) {}
-};
+                                  public ::testing::WithParamInterface<const char*> {};
 
 }  // namespace kite_test

@@ -11,15 +11,14 @@
 #include "kite/platform/ios/Application.h"
 #include "tests/support/AppStepping.h"
 #include "tests/support/GLTestSurface.h"
-#include "tests/support/ScopedEnv.h"
 
 namespace kite_test {
 
 // An application launched headless the way `main` launches the game: the host's application
-// runs the platform delegate over SDL's window shell on the phone screen (640 x 1136 pixels,
-// no design resolution, so GL points are pixels) with an empty scene running. Tests put nodes
-// in the scene, feed input through the window, step frames on the host clock and read back
-// what a frame drew.
+// runs the platform delegate over SDL's window shell on the process's screen, the phone unless
+// KITE_SCREEN names the tablet (640 x 1136 pixels, no design resolution, so GL points are pixels)
+// with an empty scene running. Tests put nodes in the scene, feed input through the window, step
+// frames on the host clock and read back what a frame drew.
 class HostAppFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 640;
@@ -58,7 +57,6 @@ private:
     };
 
     LaunchScope _launch;
-    ScopedEnv _screen{"KITE_SCREEN", "phone"};
     App _app{this};
     std::map<std::pair<int, int>, Pixel> _grabbed;
 };

@@ -1,11 +1,11 @@
 #include "tests/support/ProcessSettings.h"
 
 #include <cstdlib>
+#include <string>
 
-#include "host/DefaultsStore.h"
 #include "host/Screen.h"
-#include "kite/base/UserDefault.h"
 #include "tests/support/OwnProcess.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace kite_test {
 namespace {
@@ -19,16 +19,13 @@ void setUnlessGiven(const char* name, const std::string& value) {
 
 }  // namespace
 
-void ProcessSettings::SetUp() {
-    _folders.emplace();
+void applyProcessSettings() {
+    static const ScratchFolder folders;
     setUnlessGiven("SDL_VIDEODRIVER", "offscreen");
-    setUnlessGiven("KITE_DOCUMENTS", _folders->makeFolder("documents"));
-    setUnlessGiven("KITE_CACHES", _folders->makeFolder("caches"));
+    setUnlessGiven("KITE_DOCUMENTS", folders.makeFolder("documents"));
+    setUnlessGiven("KITE_CACHES", folders.makeFolder("caches"));
     if (!OwnProcess::isOwn()) {
         host::Screen::main();
-        host::DefaultsStore::standard();
-        kite::UserDefault::getInstance();
-        kite::UserDefault::destroyInstance();
     }
 }
 

@@ -4,6 +4,7 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new kite_test::ProcessSettings);
+    // Before RUN_ALL_TESTS, which sets up the programs' own environments first.
+    kite_test::applyProcessSettings();
     return RUN_ALL_TESTS();
 }

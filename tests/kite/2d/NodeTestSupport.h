@@ -60,7 +60,7 @@ private:
     std::string _label;
 };
 
-// Each case runs in its own process; this tears down what the node and the director made.
+// Tears down what the node and the director made, so that the next case finds neither.
 class NodeTest : public ::testing::Test {
 protected:
     void TearDown() override { kite_test::resetEngine(); }

@@ -54,7 +54,6 @@ protected:
         RenderTestSurface::SetUp();
         Director::getInstance()->setOpenGLView(kite_test::FrameView::create(480, 320));
     }
-    void TearDown() override { RenderTestSurface::TearDown(); }
     static void render(Scene* scene) { scene->render(Director::getInstance()->getRenderer()); }
 };
 

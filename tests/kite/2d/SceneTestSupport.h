@@ -54,7 +54,7 @@ private:
     std::string _label;
 };
 
-// Each case runs in its own process; this tears down what the director made.
+// Tears down what the director made, so that the next case finds a director of its own.
 class DirectorFixture : public ::testing::Test {
 protected:
     void TearDown() override { kite_test::resetEngine(); }

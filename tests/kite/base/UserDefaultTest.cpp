@@ -28,9 +28,26 @@ namespace {
 using kite::Data;
 using kite::UserDefault;
 
-// The user-defaults store and the legacy file are the process's, both taken at the program's
-// start in its documents and caches folders: each case uses keys of its own, and starts
-// without a legacy file and leaves none.
+// The user-defaults store and the legacy file's path are taken once per process: this program
+// takes them before its first case, in its documents and caches folders, whatever case comes
+// first. A process made for one case leaves them to it.
+class DefaultsFolders : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (kite_test::OwnProcess::isOwn()) {
+            return;
+        }
+        host::DefaultsStore::standard();
+        UserDefault::getInstance();
+        UserDefault::destroyInstance();
+    }
+};
+
+::testing::Environment* const kDefaultsFolders =
+    ::testing::AddGlobalTestEnvironment(new DefaultsFolders);
+
+// The process's store and legacy file: each case uses keys of its own, and starts without a
+// legacy file and leaves none.
 class UserDefaultTest : public testing::Test {
 protected:
     void SetUp() override { std::remove(legacyPath().c_str()); }
